@@ -1,0 +1,33 @@
+# Build settings of the launcher. They are compiled into the program; it keeps no settings file.
+
+set(TARSEL_FILE_VERSION "1.0.0.2" CACHE STRING
+    "Fixed file version of the launcher (four numbers 0-65535 joined by dots); the update check compares against it")
+set(TARSEL_PRODUCT_VERSION_TEXT "1.0.0.1" CACHE STRING
+    "The \"ProductVersion\" string of the version record")
+set(TARSEL_GAME_HOST "game.tarsel.example" CACHE STRING
+    "Game site host[:port] (plain HTTP); TARSEL_GAME_HOST in the environment overrides it at run time")
+set(TARSEL_DOWNLOAD_HOST "download.tarsel.example" CACHE STRING
+    "Download host[:port] (plain HTTP); TARSEL_DOWNLOAD_HOST in the environment overrides it at run time")
+set(TARSEL_UPDATE_PUBLIC_KEY "" CACHE FILEPATH
+    "PEM file with the ECDSA P-256 public key that signs releases; without one every update is refused")
+
+if(NOT TARSEL_FILE_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+  message(FATAL_ERROR "TARSEL_FILE_VERSION must be four numbers joined by dots, not '${TARSEL_FILE_VERSION}'")
+endif()
+foreach(part IN ITEMS ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+  if(part GREATER 65535)
+    message(FATAL_ERROR "TARSEL_FILE_VERSION: ${part} does not fit in 16 bits")
+  endif()
+endforeach()
+
+set(TARSEL_UPDATE_PUBLIC_KEY_PEM "")
+if(TARSEL_UPDATE_PUBLIC_KEY)
+  if(NOT EXISTS "${TARSEL_UPDATE_PUBLIC_KEY}")
+    message(FATAL_ERROR "TARSEL_UPDATE_PUBLIC_KEY names a file that does not exist: ${TARSEL_UPDATE_PUBLIC_KEY}")
+  endif()
+  file(READ "${TARSEL_UPDATE_PUBLIC_KEY}" TARSEL_UPDATE_PUBLIC_KEY_PEM)
+  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TARSEL_UPDATE_PUBLIC_KEY}")
+endif()
+
+set(TARSEL_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+configure_file("${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in" "${TARSEL_GENERATED_DIR}/build_settings.h" @ONLY)

@@ -1,0 +1,20 @@
+# Warnings for the project's own targets (not for GoogleTest).
+option(TARSEL_WERROR "Treat warnings as errors" ON)
+option(TARSEL_SANITIZE "Build the native tests with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_library(tarsel_warnings INTERFACE)
+target_compile_options(tarsel_warnings INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual)
+if(TARSEL_WERROR)
+  target_compile_options(tarsel_warnings INTERFACE -Werror)
+endif()
+
+if(WIN32)
+  # Unicode throughout; the narrow API is never called by accident.
+  target_compile_definitions(tarsel_warnings INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                             _WIN32_WINNT=0x0601 WINVER=0x0601)
+endif()
+
+if(TARSEL_SANITIZE AND NOT WIN32)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,19 @@
+// Paths of the build as the Windows test programs see them.
+#pragma once
+
+#include <string>
+
+namespace tarsel::test {
+
+// A path of this machine ("/work/...") as Wine's drive Z: shows it ("Z:\work\...").
+std::wstring WinePath(const std::string& unix_path);
+
+// The launcher built by this tree (x86_64) and its copies that differ in their version record.
+std::wstring LauncherExe();
+std::wstring NoVersionExe();
+std::wstring WideVersionExe();
+std::wstring NextLauncherExe();
+// The shipped 32-bit launcher; empty when the build was not told where it is.
+std::wstring I686LauncherExe();
+
+}  // namespace tarsel::test

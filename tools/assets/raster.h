@@ -1,0 +1,67 @@
+// A tiny anti-aliased rasteriser for the launcher's artwork. Shapes are signed-distance functions
+// sampled 4 x 4 times per pixel, so edges come out smooth and every run gives the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace art {
+
+struct Color {
+  double r = 0, g = 0, b = 0, a = 1;  // straight (not premultiplied), 0..1
+};
+
+Color rgb(int r, int g, int b, double a = 1.0);
+Color mix(Color x, Color y, double t);
+
+// Signed distance from a point to a shape: negative inside, positive outside, in pixels.
+using Shape = std::function<double(double x, double y)>;
+// Colour of a fill at a point (gradients, textures); alpha is multiplied by the shape's coverage.
+using Paint = std::function<Color(double x, double y)>;
+
+Shape circle(double cx, double cy, double r);
+Shape rounded_rect(double x0, double y0, double x1, double y1, double radius);
+Shape segment(double ax, double ay, double bx, double by, double half_width);
+Shape polygon(std::vector<std::pair<double, double>> points);
+Shape united(Shape a, Shape b);
+Shape subtracted(Shape a, Shape b);
+Shape intersected(Shape a, Shape b);
+Shape ring(Shape s, double half_width);  // the outline of a shape
+
+Paint solid(Color c);
+Paint vertical_gradient(double y0, Color top, double y1, Color bottom);
+
+class Canvas {
+ public:
+  Canvas(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Source-over compositing of `paint` where `shape` covers the pixel.
+  void fill(const Shape& shape, const Paint& paint);
+  void fill(const Shape& shape, Color c) { fill(shape, solid(c)); }
+  // Per-pixel paint over the whole canvas (for backgrounds).
+  void fill_all(const Paint& paint);
+
+  Color at(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  void set(int x, int y, Color c) { pixels_[static_cast<size_t>(y) * width_ + x] = c; }
+
+  // 8-bit RGBA rows, top to bottom, alpha rounded; `opaque` drops the alpha channel (RGB).
+  std::vector<uint8_t> rgba8() const;
+  std::vector<uint8_t> rgb8() const;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<Color> pixels_;
+};
+
+// Writes 8-bit RGBA (colour type 6) or RGB (colour type 2) PNG files.
+void write_png_rgba(const std::string& path, const Canvas& canvas);
+void write_png_rgb(const std::string& path, const Canvas& canvas);
+// Writes an icon file with one 32-bit image (BGRA with alpha, plus the AND mask).
+void write_ico_32bpp(const std::string& path, const Canvas& canvas);
+
+}  // namespace art
