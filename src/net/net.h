@@ -1,2 +1,0 @@
-// The HTTP client that fetches the update manifest and the new executable from the download host.
-#pragma once
