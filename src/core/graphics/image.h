@@ -2,6 +2,7 @@
 // composed here, off screen, and copied to the window in one piece.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
