@@ -1,3 +1,22 @@
+// The entry sequence: the application object, its title, the login window (the main window), then the
+// message loop; the process ends with code 0 on every way out of the loop.
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include "app/app_title.h"
+#include "app/application.h"
+#include "app/exception_report.h"
+#include "ui/uFormLogin.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  try {
+    tarsel::Application application;
+    application.Initialize();
+    application.SetMainFormOnTaskBar(true);
+    application.SetTitle(tarsel::kApplicationTitle);
+    application.CreateForm(tarsel::ui::FormLogin);
+    application.Run();
+  } catch (...) {
+    tarsel::ReportException(std::current_exception());
+  }
+  return 0;
+}

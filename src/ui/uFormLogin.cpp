@@ -1,0 +1,101 @@
+#include "ui/uFormLogin.h"
+
+#include "app/app_title.h"
+#include "core/layout/login_layout.h"
+#include "ui/skins.h"
+
+namespace tarsel::ui {
+
+TFormLogin* FormLogin = nullptr;
+
+namespace {
+
+constexpr gfx::Rect kHiddenNormalPicture{8, 8, 33, 33};
+constexpr gfx::Rect kHiddenHoverPicture{8, 39, 33, 64};
+
+Form::WindowSpec LoginWindowSpec() {
+  // The main window: unowned, with its own taskbar button; layered for the colour key.
+  return {L"TFormLogin", WS_POPUP | WS_CLIPCHILDREN, WS_EX_LAYERED | WS_EX_APPWINDOW, nullptr,
+          {0, 0, layout::kLoginWidth, layout::kLoginHeight}};
+}
+
+COLORREF ToColorRef(gfx::Rgb c) { return RGB(c.r, c.g, c.b); }
+
+}  // namespace
+
+TFormLogin::TFormLogin()
+    : Form(LoginWindowSpec()),
+      imgBackgroud({layout::kLoginBackground, &Skin(SkinId::kLoginBackground)}),
+      imgClose({layout::kLoginCloseHotSpot, nullptr, true, /*hand_cursor=*/true}),
+      imgClose2({kHiddenHoverPicture, &Skin(SkinId::kCloseHover), /*visible=*/false, true}),
+      imgClose1({kHiddenNormalPicture, &Skin(SkinId::kCloseNormal), /*visible=*/false, true}) {
+  SetLayeredWindowAttributes(handle(), ToColorRef(TransparentColorValue()), 0, LWA_COLORKEY);
+  AddControl(imgBackgroud);
+  AddControl(imgClose);
+  AddControl(imgClose2);
+  AddControl(imgClose1);
+  imgBackgroud.on_mouse_down = [this](MouseButton button) { imgBackgroudMouseDown(button); };
+  imgClose.on_click = [this] { imgCloseClick(); };
+  imgClose.on_mouse_enter = [this] { imgCloseMouseEnter(); };
+  imgClose.on_mouse_leave = [this] { imgCloseMouseLeave(); };
+}
+
+gfx::Rgb TFormLogin::TransparentColorValue() const { return layout::kLoginColorKey; }
+
+void TFormLogin::FormCreate() {
+  SetCaption(kApplicationTitle);
+  SetColor(FormLogin->TransparentColorValue());
+}
+
+LRESULT TFormLogin::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_NCHITTEST:
+      return FormDragMsg(wparam, lparam);
+    case WM_WINDOWPOSCHANGING: {
+      // The window's size follows its picture: whatever size is proposed (a sizing drag, a maximise),
+      // it stays 719 x 418. A minimised window keeps the size the system gives it.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
+      if (!(pos->flags & SWP_NOSIZE) && !IsIconic(handle())) {
+        pos->cx = layout::kLoginWidth;
+        pos->cy = layout::kLoginHeight;
+      }
+      return 0;
+    }
+    default:
+      return Form::HandleMessage(message, wparam, lparam);
+  }
+}
+
+LRESULT TFormLogin::FormDragMsg(WPARAM wparam, LPARAM lparam) {
+  const auto inherited = static_cast<int>(Form::HandleMessage(WM_NCHITTEST, wparam, lparam));
+  RECT r;
+  GetWindowRect(handle(), &r);
+  const layout::Point p = layout::PointFromMessageParam(lparam);
+  return layout::EdgeZoneHitTest(inherited, p.x, p.y, {r.left, r.top, r.right, r.bottom});
+}
+
+void TFormLogin::PlaceBeforeFirstShow() {
+  // Centred on the desktop, the rectangle that spans every monitor.
+  const gfx::Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  RECT r;
+  GetWindowRect(handle(), &r);
+  const layout::Point at = layout::CenterOnDesktop(desktop, r.right - r.left, r.bottom - r.top);
+  SetWindowPos(handle(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFormLogin::imgBackgroudMouseDown(MouseButton) {
+  // Any button starts the system's move loop. 0xF011 (SC_MOVE + 1) is the value this window has always
+  // sent; the system moves the window with the mouse for it as for SC_MOVE + HTCAPTION.
+  ReleaseCapture();
+  SendMessageW(handle(), WM_SYSCOMMAND, 0xF011, 0);
+}
+
+void TFormLogin::imgCloseClick() { Close(); }
+
+void TFormLogin::imgCloseMouseEnter() { imgClose.SetPicture(*imgClose2.picture()); }
+
+void TFormLogin::imgCloseMouseLeave() { imgClose.SetPicture(*imgClose1.picture()); }
+
+}  // namespace tarsel::ui
