@@ -5,6 +5,7 @@
 #include "app/exception_report.h"
 #include "app/message_boxes.h"
 #include "platform/win32_error.h"
+#include "ui/browser/embedded_browser.h"
 
 namespace tarsel {
 namespace {
@@ -102,6 +103,8 @@ void Application::ProcessMessages() {
 
 void Application::Deliver(MSG& message) {
   try {
+    // The browser that has the keyboard sees its keys first (Tab, accelerators), as any hosted control must.
+    if (ui::EmbeddedBrowser::PreTranslateMessage(message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   } catch (...) {

@@ -1,11 +1,12 @@
-// The entry sequence: the application object, its title, the login window (the main window), then the
-// message loop; the process ends with code 0 on every way out of the loop.
+// The entry sequence: the application object, its title, the login window (the main window), a hidden game
+// window, then the message loop; the process ends with code 0 on every way out of the loop.
 #include <windows.h>
 
 #include "app/app_title.h"
 #include "app/application.h"
 #include "app/exception_report.h"
 #include "ui/uFormLogin.h"
+#include "ui/uFormMain.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
@@ -14,6 +15,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     application.SetMainFormOnTaskBar(true);
     application.SetTitle(tarsel::kApplicationTitle);
     application.CreateForm(tarsel::ui::FormLogin);
+    // A game window that is never shown: the ones the player sees are opened by the hand-off.
+    application.CreateForm(tarsel::ui::FormMain);
     application.Run();
   } catch (...) {
     tarsel::ReportException(std::current_exception());

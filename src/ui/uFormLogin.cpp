@@ -1,8 +1,10 @@
 #include "ui/uFormLogin.h"
 
 #include "app/app_title.h"
+#include "app/hosts.h"
 #include "core/layout/login_layout.h"
 #include "ui/skins.h"
+#include "ui/uFormMain.h"
 
 namespace tarsel::ui {
 
@@ -12,6 +14,9 @@ namespace {
 
 constexpr gfx::Rect kHiddenNormalPicture{8, 8, 33, 33};
 constexpr gfx::Rect kHiddenHoverPicture{8, 39, 33, 64};
+// Every address the login browser is about to go to that holds this (case-sensitive, anywhere) moves the
+// player on to a game window.
+constexpr wchar_t kHandOffMarker[] = L"server_list_pc";
 
 Form::WindowSpec LoginWindowSpec() {
   // The main window: unowned, with its own taskbar button; layered for the colour key.
@@ -38,13 +43,24 @@ TFormLogin::TFormLogin()
   imgClose.on_click = [this] { imgCloseClick(); };
   imgClose.on_mouse_enter = [this] { imgCloseMouseEnter(); };
   imgClose.on_mouse_leave = [this] { imgCloseMouseLeave(); };
+
+  const RECT at = {layout::kLoginBrowser.left, layout::kLoginBrowser.top, layout::kLoginBrowser.right,
+                   layout::kLoginBrowser.bottom};
+  EmbeddedBrowser::Events events;
+  events.before_navigate2 = [this](const std::wstring& url, bool& cancel) { browserBeforeNavigate2(url, cancel); };
+  events.navigate_complete2 = [this](const std::wstring& url) { browserNavigateComplete2(url); };
+  browser = std::make_unique<EmbeddedBrowser>(handle(), at, kLoginBrowserHostFlags, std::move(events));
 }
+
+TFormLogin::~TFormLogin() = default;
 
 gfx::Rgb TFormLogin::TransparentColorValue() const { return layout::kLoginColorKey; }
 
 void TFormLogin::FormCreate() {
   SetCaption(kApplicationTitle);
   SetColor(FormLogin->TransparentColorValue());
+  // The page loads while the start-up work below goes on.
+  browser->Navigate(LoginPageUrl());
 }
 
 LRESULT TFormLogin::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -97,5 +113,23 @@ void TFormLogin::imgCloseClick() { Close(); }
 void TFormLogin::imgCloseMouseEnter() { imgClose.SetPicture(*imgClose2.picture()); }
 
 void TFormLogin::imgCloseMouseLeave() { imgClose.SetPicture(*imgClose1.picture()); }
+
+}  // namespace tarsel::ui
+
+namespace tarsel::ui {
+
+void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool&) {
+  if (url.find(kHandOffMarker) == std::wstring::npos) return;
+  Hide();
+  game_windows_.push_back(std::make_unique<TFormMain>());
+  TFormMain& game = *game_windows_.back();
+  game.RunCreateHandler();
+  game.Show();
+  game.SetCaption(kApplicationTitle);
+  game.browser->Navigate(url);
+  // The cancel flag stays as it came: the hidden login browser goes on to the same address.
+}
+
+void TFormLogin::browserNavigateComplete2(const std::wstring&) {}
 
 }  // namespace tarsel::ui

@@ -2,14 +2,22 @@
 // picture, dragged by that picture and closed through a hot spot over the close button painted into it.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/browser/embedded_browser.h"
 #include "ui/form/form.h"
 #include "ui/form/picture_control.h"
 
 namespace tarsel::ui {
 
+class TFormMain;
+
 class TFormLogin : public Form {
  public:
   TFormLogin();
+  ~TFormLogin() override;
 
   // The colour key: pixels of exactly this colour are see-through and let the mouse through.
   gfx::Rgb TransparentColorValue() const;
@@ -25,11 +33,20 @@ class TFormLogin : public Form {
   void imgCloseClick();
   void imgCloseMouseEnter();
   void imgCloseMouseLeave();
+  void browserBeforeNavigate2(const std::wstring& url, bool& cancel);
+  void browserNavigateComplete2(const std::wstring& url);
 
+ public:
   PictureControl imgBackgroud;
   PictureControl imgClose;
   PictureControl imgClose2;
   PictureControl imgClose1;
+  std::unique_ptr<EmbeddedBrowser> browser;
+
+ private:
+  // Game windows opened by the hand-off. They have no owner window and stay until the program ends; they
+  // are kept here only so that their browsers are torn down before OLE is.
+  std::vector<std::unique_ptr<TFormMain>> game_windows_;
 };
 
 // The login window, filled by the entry sequence before the window's creation handler runs.

@@ -1,6 +1,6 @@
 #include "ui/form/picture_control.h"
 
-#include "ui/form/form.h"
+#include "ui/form/skinned_window.h"
 
 namespace tarsel::ui {
 
@@ -24,7 +24,7 @@ void PictureControl::SetPicture(const gfx::Image& picture) {
 }
 
 void PictureControl::Repaint() const {
-  if (form_) form_->InvalidateArea(bounds_);
+  if (window_) window_->InvalidateArea(bounds_);
 }
 
 }  // namespace tarsel::ui

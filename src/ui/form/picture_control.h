@@ -10,7 +10,7 @@
 
 namespace tarsel::ui {
 
-class Form;
+class SkinnedWindow;
 
 enum class MouseButton { kLeft, kRight, kMiddle };
 
@@ -42,10 +42,10 @@ class PictureControl {
   std::function<void(MouseButton)> on_mouse_down;
 
  private:
-  friend class Form;
+  friend class SkinnedWindow;
   void Repaint() const;
 
-  Form* form_ = nullptr;
+  SkinnedWindow* window_ = nullptr;
   gfx::Rect bounds_;
   std::optional<gfx::Image> picture_;
   bool visible_;
