@@ -40,7 +40,8 @@ class EmbeddedBrowser {
   // IWebBrowser2::Navigate with the address only (no flags, target frame, post data or headers).
   // Returns at once; the engine loads the page while the program goes on.
   void Navigate(const std::wstring& url);
-  // IWebBrowser2::Refresh: loads the page shown again.
+  // IWebBrowser2::Refresh: loads the page shown again. When the engine has no document to reload (the page
+  // never arrived), it navigates to its current address (or the one last given to Navigate) instead.
   void Refresh();
   void SetBounds(const RECT& bounds);
   // The child window the engine lives in.
