@@ -47,8 +47,10 @@ class EmbeddedBrowser {
   // The child window the engine lives in.
   HWND window() const;
 
-  // Hands keyboard messages to the engine that has the focus, as a message loop must before dispatching.
-  // True when the engine took the message (then it is not dispatched).
+  // Hands a keyboard message aimed at a window inside one of the live browsers (the engine's own windows
+  // in its child window) to that browser's engine, as a message loop must before dispatching, so that the
+  // page's keys and the host's claim on Ctrl+N work. True when the engine took the message (then it is not
+  // dispatched).
   static bool PreTranslateMessage(MSG& msg);
 
   // The interfaces the engine meets, for tests that call them as the engine would.

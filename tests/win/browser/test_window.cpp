@@ -20,12 +20,12 @@ void RegisterClassOnce() {
   if (!atom) throw std::runtime_error("RegisterClassExW failed");
 }
 
-// Lives until the process ends: destroying it would cost the 2 s wait.
+// Lives until the process ends.
 HWND SharedTopLevelWindow() {
   static const HWND window = [] {
     RegisterClassOnce();
-    return CreateWindowExW(0, kClassName, L"browser tests", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                           1000, 800, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, kClassName, L"browser tests", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 800,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   }();
   if (!window) throw std::runtime_error("CreateWindowExW failed for the top-level test window");
   return window;

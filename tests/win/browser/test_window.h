@@ -8,8 +8,9 @@
 namespace tarsel::test {
 
 // A window of 800 x 600 at the top-left of one visible top-level window that all tests share. Under Wine
-// without a window manager, hiding or destroying a top-level window waits about 2 s for a withdrawal that
-// never comes; child windows go at once, so each test gets a child window and the top-level one stays.
+// without a window manager, hiding or destroying a framed top-level window waits about 2 s for a
+// withdrawal that never comes. So the shared one is a popup (which Wine maps without asking a manager) that
+// lives as long as the process, and each test gets a child window of it, which goes at once.
 class TestWindow {
  public:
   TestWindow();

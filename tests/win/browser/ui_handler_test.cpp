@@ -143,8 +143,14 @@ TEST_F(UiHandlerTest, MessageLoopHandsOnlyKeysInsideABrowserToItsEngine) {
   EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(outside));
   MSG not_a_key = KeyMessage(browser->window(), WM_MOUSEMOVE, 0);
   EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(not_a_key));
+  // Keys inside go to the engine, for its own window too. What it answers depends on the document it
+  // shows; the engine here has none and takes nothing.
   MSG inside = KeyMessage(browser->window(), WM_KEYDOWN, 'N');
-  ui::EmbeddedBrowser::PreTranslateMessage(inside);
+  EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(inside));
+  if (HWND engine = GetWindow(browser->window(), GW_CHILD)) {
+    MSG in_engine = KeyMessage(engine, WM_KEYDOWN, 'N');
+    EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(in_engine));
+  }
 }
 
 }  // namespace
