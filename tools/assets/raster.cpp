@@ -218,22 +218,32 @@ Canvas::Canvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, Color{0, 0, 0, 0}) {}
 
 void Canvas::fill(const Shape& shape, const Paint& paint) {
-  // Tiles whose centre lies far enough outside the shape are skipped whole: every shape here gives a
-  // distance that never exceeds the true one, so no sample in such a tile can be covered.
+  // Every shape here gives a distance that is never larger than the true one, inside or outside. So a
+  // tile whose centre lies far enough outside cannot have a sample covered and is skipped whole, and a
+  // pixel (or tile) that lies far enough inside has every sample covered without testing each one.
   constexpr int kTile = 16;
-  const double tile_reach = kTile * 0.7072 + 1.5;
+  constexpr double kTileReach = kTile * 0.7072 + 1.5;  // centre of a tile to its farthest sample, and more
+  constexpr double kPixelReach = 0.54;                   // centre of a pixel to its farthest sample
   for (int ty = 0; ty < height_; ty += kTile) {
     for (int tx = 0; tx < width_; tx += kTile) {
-      if (shape(tx + kTile / 2.0, ty + kTile / 2.0) > tile_reach) continue;
+      const double tile_distance = shape(tx + kTile / 2.0, ty + kTile / 2.0);
+      if (tile_distance > kTileReach) continue;
+      const bool tile_inside = tile_distance < -kTileReach;
       for (int y = ty; y < std::min(ty + kTile, height_); ++y) {
         for (int x = tx; x < std::min(tx + kTile, width_); ++x) {
           const double cx = x + 0.5, cy = y + 0.5;
-          if (shape(cx, cy) > 1.5) continue;  // far outside: no sample can be covered
-          int covered = 0;
-          for (int sy = 0; sy < kSamples; ++sy)
-            for (int sx = 0; sx < kSamples; ++sx)
-              if (shape(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples) <= 0) ++covered;
-          if (covered == 0) continue;
+          int covered = kSamples * kSamples;
+          if (!tile_inside) {
+            const double distance = shape(cx, cy);
+            if (distance > 1.5) continue;  // far outside: no sample can be covered
+            if (distance >= -kPixelReach) {
+              covered = 0;
+              for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                  if (shape(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples) <= 0) ++covered;
+              if (covered == 0) continue;
+            }
+          }
           Color c = paint(cx, cy);
           c.a *= static_cast<double>(covered) / (kSamples * kSamples);
           auto& p = pixels_[static_cast<size_t>(y) * width_ + x];
