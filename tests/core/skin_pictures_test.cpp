@@ -61,9 +61,12 @@ TEST(SkinPictures, HaveTheirSizesAndAlphaChannels) {
     int height;
     uint8_t colour_type;  // 6: RGBA, 2: RGB without alpha
   };
-  const Expected table[] = {{"login_background.png", 719, 418, 6}, {"close_normal.png", 26, 26, 6},
-                            {"close_hover.png", 26, 26, 6},        {"title_left.png", 317, 26, 6},
-                            {"title_middle.png", 213, 26, 6},      {"title_right.png", 181, 26, 6},
+  const Expected table[] = {{"login_background.png", 719, 418, 6},
+                            {"close_normal.png", 26, 26, 6},
+                            {"close_hover.png", 26, 26, 6},
+                            {"title_left.png", 317, 26, 6},
+                            {"title_middle.png", 213, 26, 6},
+                            {"title_right.png", 181, 26, 6},
                             {"foot.png", 712, 11, 2}};
   for (const auto& e : table) {
     SCOPED_TRACE(e.name);

@@ -29,8 +29,12 @@ void rim_light(Canvas& c, const Shape& s, double width, double strength) {
 }
 
 void paint_ground(Canvas& c) {
-  const Shape ledge = Path(10, 412).quad(14, 398, 40, 396).quad(90, 390, 150, 393).quad(220, 388, 262, 396)
-                          .quad(274, 402, 270, 412).shape();
+  const Shape ledge = Path(10, 412)
+                          .quad(14, 398, 40, 396)
+                          .quad(90, 390, 150, 393)
+                          .quad(220, 388, 262, 396)
+                          .quad(274, 402, 270, 412)
+                          .shape();
   c.fill(ledge, vertical_gradient(390, rgb(70, 62, 40), 412, rgb(30, 26, 18)));
   c.fill(intersected(ledge, rounded_rect(0, 380, 300, 398, 0)), rgb(140, 150, 80, 0.35));
   // Tufts of grass along the ledge, leaning with the wind.
@@ -78,16 +82,26 @@ void paint_cloak(Canvas& c) {
 void paint_legs(Canvas& c) {
   // The far leg, in shadow.
   c.fill(polygon({{150, 278}, {176, 278}, {170, 364}, {150, 364}}), rgb(30, 36, 30));
-  const Shape far_boot = Path(146, 324).line(170, 324).line(170, 390).quad(182, 394, 184, 405).line(138, 405)
-                             .quad(138, 396, 146, 390).shape();
+  const Shape far_boot = Path(146, 324)
+                             .line(170, 324)
+                             .line(170, 390)
+                             .quad(182, 394, 184, 405)
+                             .line(138, 405)
+                             .quad(138, 396, 146, 390)
+                             .shape();
   c.fill(far_boot, lit_from_right(138, 184, rgb(40, 24, 12), rgb(84, 54, 30)));
   c.fill(rounded_rect(144, 320, 172, 328, 2), kBronzeDark);
   // The near leg, stepping towards the panel.
   const Shape near_leg = polygon({{184, 278}, {216, 278}, {219, 362}, {197, 362}});
   c.fill(near_leg, lit_from_right(184, 218, rgb(30, 38, 32), rgb(62, 76, 60)));
   c.fill(intersected(near_leg, stroke(Path(206, 300).quad(204, 316, 210, 330).points(), 0.8)), rgb(0, 0, 0, 0.3));
-  const Shape near_boot = Path(195, 322).line(220, 322).line(221, 386).quad(240, 392, 244, 405).line(192, 405)
-                              .quad(192, 394, 196, 388).shape();
+  const Shape near_boot = Path(195, 322)
+                              .line(220, 322)
+                              .line(221, 386)
+                              .quad(240, 392, 244, 405)
+                              .line(192, 405)
+                              .quad(192, 394, 196, 388)
+                              .shape();
   c.fill(near_boot, lit_from_right(192, 244, rgb(56, 34, 18), rgb(128, 84, 46)));
   rim_light(c, near_boot, 1.5, 0.25);
   c.fill(intersected(near_boot, rounded_rect(180, 398, 250, 406, 0)), rgb(30, 18, 8));
@@ -115,8 +129,8 @@ void paint_coat(Canvas& c) {
   c.fill(intersected(coat, stroke(Path(160, 210).quad(158, 250, 164, 288).points(), 1.2)), rgb(0, 0, 0, 0.25));
 
   // Bronze breastplate with a ridge down its middle.
-  const Shape plate = Path(158, 116).line(212, 116).quad(212, 158, 204, 176).quad(184, 188, 164, 178)
-                          .quad(152, 148, 158, 116).shape();
+  const Shape plate =
+      Path(158, 116).line(212, 116).quad(212, 158, 204, 176).quad(184, 188, 164, 178).quad(152, 148, 158, 116).shape();
   c.fill(grown(plate, 1), rgb(40, 24, 10));
   c.fill(plate, linear_gradient(150, 120, 215, 180, {{0.0, kBronzeDark}, {0.6, kBronze}, {1.0, rgb(236, 200, 120)}}));
   c.fill(intersected(plate, stroke(Path(188, 116).quad(191, 150, 186, 186).points(), 0.9)), rgb(255, 236, 180, 0.7));
@@ -206,10 +220,10 @@ void paint_head(Canvas& c) {
          vertical_gradient(46, rgb(30, 16, 12, 0.75), 64, rgb(30, 16, 12, 0.0)));  // the hood's shadow
   c.fill(intersected(face, stroke(Path(182, 74).quad(184, 88, 192, 95).points(), 2.5)), rgb(140, 86, 64, 0.25));
   c.fill(stroke(Path(189, 60).quad(194, 57.8, 199.5, 59.5).points(), 0.85), rgb(56, 32, 22));  // brow
-  c.fill(leaf(190, 64.6, 198, 64, 2.0), rgb(250, 240, 228));                                  // eye
+  c.fill(leaf(190, 64.6, 198, 64, 2.0), rgb(250, 240, 228));                                   // eye
   c.fill(circle(195.6, 64.3, 1.5), rgb(52, 40, 28));
   c.fill(circle(196.1, 63.8, 0.55), rgb(255, 255, 255));
-  c.fill(stroke(Path(189.5, 63.6).quad(194, 62, 198.5, 63.4).points(), 0.55), rgb(40, 24, 18));  // upper lid
+  c.fill(stroke(Path(189.5, 63.6).quad(194, 62, 198.5, 63.4).points(), 0.55), rgb(40, 24, 18));      // upper lid
   c.fill(stroke(Path(203.5, 72).quad(200.5, 71.5, 200, 74).points(), 0.45), rgb(150, 90, 70, 0.9));  // nostril
   c.fill(stroke(Path(195, 83.5).quad(198, 84, 200.5, 83).points(), 0.5), rgb(150, 80, 64));          // mouth
   // Dark hair escaping the hood over the forehead.
@@ -243,8 +257,8 @@ void paint_mantle(Canvas& c) {
 
 // Leaves carried on the wind, past the figure and away from the panel.
 void paint_drifting_leaves(Canvas& c) {
-  const double leaves[][5] = {{38, 96, 26, 90, 4},   {74, 52, 62, 56, 3.5}, {22, 190, 10, 180, 3.5},
-                              {100, 86, 92, 78, 3},  {56, 144, 42, 146, 3}, {226, 250, 214, 256, 3},
+  const double leaves[][5] = {{38, 96, 26, 90, 4},    {74, 52, 62, 56, 3.5}, {22, 190, 10, 180, 3.5},
+                              {100, 86, 92, 78, 3},   {56, 144, 42, 146, 3}, {226, 250, 214, 256, 3},
                               {272, 120, 266, 110, 3}};
   for (const auto& l : leaves) {
     const Shape s = leaf(l[0], l[1], l[2], l[3], l[4]);

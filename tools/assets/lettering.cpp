@@ -12,6 +12,7 @@ using Bitmap = std::vector<std::string>;  // '#' is ink; every row of a characte
 // Latin letters stand on the same baseline as the Chinese characters (row 10 of 12); the tab's label uses
 // the 9-row characters.
 const std::map<char32_t, Bitmap>& glyphs() {
+  // clang-format off
   static const std::map<char32_t, Bitmap> table = {
       {U'T', {"#######",
               "#######",
@@ -141,6 +142,7 @@ const std::map<char32_t, Bitmap>& glyphs() {
                "#..#...#.",
                "#########"}},
   };
+  // clang-format on
   return table;
 }
 

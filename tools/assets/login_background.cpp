@@ -1,8 +1,9 @@
 // The login window's background: the figure at the left, the framed panel at the right, and the close
 // button painted into the panel's top-right corner in the same look as the close picture, so that the
 // window's hot spot can lie over it before it ever shows a picture of its own.
-#include "artwork.h"
 #include "login_background.h"
+
+#include "artwork.h"
 
 namespace art {
 

@@ -20,7 +20,8 @@ constexpr double kLimitRight = 719 - 53, kLimitBottom = 418 - 5;
 // A soft shadow that the panel casts a little downwards; its rim is the picture's partly transparent edge.
 void paint_shadow(Canvas& c, const Shape& outer) {
   constexpr double kSpread = 4.5;
-  const Shape area = intersected(moved(grown(outer, kSpread), 0, 1.5), rounded_rect(0, 0, kLimitRight, kLimitBottom, 0));
+  const Shape area =
+      intersected(moved(grown(outer, kSpread), 0, 1.5), rounded_rect(0, 0, kLimitRight, kLimitBottom, 0));
   c.fill(area, [outer](double x, double y) {
     const double d = std::max(0.0, outer(x, y - 1.5));
     return rgb(4, 10, 4, 0.55 * std::pow(1 - std::min(1.0, d / kSpread), 1.5));
@@ -31,14 +32,16 @@ void paint_frame(Canvas& c) {
   const Shape outer = chamfered(kLeft, kTop, kRight, kBottom, 14);
   paint_shadow(c, outer);
   c.fill(outer, rgb(28, 18, 8));
-  c.fill(grown(outer, -1.2), linear_gradient(0, kTop, 0, kBottom,
-                                             {{0.0, rgb(150, 104, 52)}, {0.5, rgb(104, 68, 32)}, {1.0, rgb(74, 46, 22)}}));
+  c.fill(grown(outer, -1.2),
+         linear_gradient(0, kTop, 0, kBottom,
+                         {{0.0, rgb(150, 104, 52)}, {0.5, rgb(104, 68, 32)}, {1.0, rgb(74, 46, 22)}}));
   c.fill(ring(grown(outer, -3.2), 0.6), rgb(236, 204, 120, 0.85));
   // Rivets along the band, evenly spaced between the corners.
   for (double x = kLeft + 40; x < kRight - 30; x += 34) {
     for (const double y : {kTop + 5.5, kBottom - 5.5}) {
       c.fill(circle(x, y, 1.9), rgb(40, 24, 10));
-      c.fill(circle(x - 0.3, y - 0.3, 1.4), vertical_gradient(y - 1.5, palette::kGoldLight, y + 1.5, palette::kGoldDark));
+      c.fill(circle(x - 0.3, y - 0.3, 1.4),
+             vertical_gradient(y - 1.5, palette::kGoldLight, y + 1.5, palette::kGoldDark));
     }
   }
   const Shape field = grown(outer, -kBand);
@@ -50,7 +53,8 @@ void paint_frame(Canvas& c) {
 void paint_browser_inlay(Canvas& c) {
   const double l = kBrowserLeft, t = kBrowserTop, r = kBrowserRight, b = kBrowserBottom;
   c.fill(rounded_rect(l - 5, t - 5, r + 5, b + 5, 3), rgb(6, 14, 8));
-  c.fill(rounded_rect(l - 4, t - 4, r + 4, b + 4, 2.5), vertical_gradient(t - 4, palette::kGold, b + 4, palette::kGoldDark));
+  c.fill(rounded_rect(l - 4, t - 4, r + 4, b + 4, 2.5),
+         vertical_gradient(t - 4, palette::kGold, b + 4, palette::kGoldDark));
   c.fill(rounded_rect(l - 2.5, t - 2.5, r + 2.5, b + 2.5, 1.5), rgb(20, 12, 6));
   c.fill(rounded_rect(l, t, r, b, 0), vertical_gradient(t, rgb(24, 46, 28), b, rgb(14, 30, 18)));
 }
@@ -58,18 +62,24 @@ void paint_browser_inlay(Canvas& c) {
 // A gold rule that tapers to points at both ends, with a gem in its middle and curls beside the gem.
 void paint_rule(Canvas& c, double y, double half_length, Color gem) {
   const double l = kCentre - half_length, r = kCentre + half_length;
-  const Shape rule = polygon({{l, y}, {kCentre - 20, y - 1.6}, {kCentre + 20, y - 1.6}, {r, y}, {kCentre + 20, y + 1.6},
+  const Shape rule = polygon({{l, y},
+                              {kCentre - 20, y - 1.6},
+                              {kCentre + 20, y - 1.6},
+                              {r, y},
+                              {kCentre + 20, y + 1.6},
                               {kCentre - 20, y + 1.6}});
   c.fill(moved(rule, 0, 1), rgb(0, 0, 0, 0.5));
   c.fill(rule, vertical_gradient(y - 2, palette::kGoldLight, y + 2, palette::kGoldDark));
   for (const double side : {-1.0, 1.0}) {
     const double x0 = kCentre + side * 12;
-    const std::vector<Point> curl = Path(x0, y).cubic(x0 + side * 10, y - 10, x0 + side * 24, y - 8, x0 + side * 26, y - 3)
+    const std::vector<Point> curl = Path(x0, y)
+                                        .cubic(x0 + side * 10, y - 10, x0 + side * 24, y - 8, x0 + side * 26, y - 3)
                                         .cubic(x0 + side * 27, y + 1, x0 + side * 21, y + 2, x0 + side * 20, y - 2)
                                         .points();
     c.fill(moved(stroke(curl, 1.0), 0, 1), rgb(0, 0, 0, 0.5));
     c.fill(stroke(curl, 1.0), palette::kGold);
-    const std::vector<Point> lower = Path(x0, y).cubic(x0 + side * 10, y + 10, x0 + side * 24, y + 8, x0 + side * 26, y + 3)
+    const std::vector<Point> lower = Path(x0, y)
+                                         .cubic(x0 + side * 10, y + 10, x0 + side * 24, y + 8, x0 + side * 26, y + 3)
                                          .cubic(x0 + side * 27, y - 1, x0 + side * 21, y - 2, x0 + side * 20, y + 2)
                                          .points();
     c.fill(stroke(lower, 0.8), palette::kGoldDark);
@@ -81,8 +91,10 @@ void paint_rule(Canvas& c, double y, double half_length, Color gem) {
 void paint_crest(Canvas& c) {
   const double foot = kTop + 5;
   for (const double side : {-1.0, 1.0}) {
-    const double p[4][2] = {{kCentre + side * 8, foot + 2}, {kCentre + side * 36, foot + 2},
-                            {kCentre + side * 54, foot - 10}, {kCentre + side * 52, foot - 36}};
+    const double p[4][2] = {{kCentre + side * 8, foot + 2},
+                            {kCentre + side * 36, foot + 2},
+                            {kCentre + side * 54, foot - 10},
+                            {kCentre + side * 52, foot - 36}};
     const auto at = [&](double t, int axis) {
       const double u = 1 - t;
       return u * u * u * p[0][axis] + 3 * u * u * t * p[1][axis] + 3 * u * t * t * p[2][axis] + t * t * t * p[3][axis];
@@ -100,7 +112,8 @@ void paint_crest(Canvas& c) {
       const double size = 12 - i * 0.6;
       const Shape l = leaf(x, y, x + lx * size, y + ly * size, 3.4);
       c.fill(grown(l, 0.9), rgb(28, 18, 8));
-      c.fill(l, linear_gradient(x, y, x + lx * size, y + ly * size, {{0.0, palette::kGoldDark}, {1.0, palette::kGoldLight}}));
+      c.fill(l, linear_gradient(x, y, x + lx * size, y + ly * size,
+                                {{0.0, palette::kGoldDark}, {1.0, palette::kGoldLight}}));
       c.fill(stroke({{x, y}, {x + lx * size * 0.6, y + ly * size * 0.6}}, 0.4), rgb(130, 86, 26, 0.8));
     }
     const Shape berry = circle(at(1.0, 0) + side * 1.5, at(1.0, 1) - 2, 3);

@@ -32,8 +32,9 @@ void paint_emblem(Canvas& c, double x, double y, double scale) {
   const auto [t0x, t0y] = at(16.0, 26.0);
   const auto [t1x, t1y] = at(18.6, 21.5);
   const auto [t2x, t2y] = at(13.4, 21.5);
-  const Shape letter = united(united(rounded_rect(bx0, by0, bx1, by1, 0.3 * scale), rounded_rect(sx0, sy0, sx1, sy1, 0.3 * scale)),
-                              polygon({{t0x, t0y}, {t1x, t1y}, {t2x, t2y}}));
+  const Shape letter =
+      united(united(rounded_rect(bx0, by0, bx1, by1, 0.3 * scale), rounded_rect(sx0, sy0, sx1, sy1, 0.3 * scale)),
+             polygon({{t0x, t0y}, {t1x, t1y}, {t2x, t2y}}));
   c.fill(moved(letter, 0, 0.5 * scale), rgb(0, 0, 0, 0.35));
   c.fill(letter, vertical_gradient(by0, palette::kGoldLight, t0y, palette::kGoldDark));
   const auto [hx0, hy0] = at(4.0, 3.5);
@@ -58,8 +59,14 @@ void paint_gem(Canvas& c, double cx, double cy, double r, Color stone) {
 }
 
 Shape chamfered(double x0, double y0, double x1, double y1, double cut) {
-  return polygon({{x0 + cut, y0}, {x1 - cut, y0}, {x1, y0 + cut}, {x1, y1 - cut}, {x1 - cut, y1}, {x0 + cut, y1},
-                  {x0, y1 - cut}, {x0, y0 + cut}});
+  return polygon({{x0 + cut, y0},
+                  {x1 - cut, y0},
+                  {x1, y0 + cut},
+                  {x1, y1 - cut},
+                  {x1 - cut, y1},
+                  {x0 + cut, y1},
+                  {x0, y1 - cut},
+                  {x0, y0 + cut}});
 }
 
 }  // namespace art

@@ -223,7 +223,7 @@ void Canvas::fill(const Shape& shape, const Paint& paint) {
   // pixel (or tile) that lies far enough inside has every sample covered without testing each one.
   constexpr int kTile = 16;
   constexpr double kTileReach = kTile * 0.7072 + 1.5;  // centre of a tile to its farthest sample, and more
-  constexpr double kPixelReach = 0.54;                   // centre of a pixel to its farthest sample
+  constexpr double kPixelReach = 0.54;                 // centre of a pixel to its farthest sample
   for (int ty = 0; ty < height_; ty += kTile) {
     for (int tx = 0; tx < width_; tx += kTile) {
       const double tile_distance = shape(tx + kTile / 2.0, ty + kTile / 2.0);

@@ -14,11 +14,9 @@ constexpr int kHeight = 26;
 Paint bar_gradient() {
   return [](double, double y) {
     if (y < 1 || y >= kHeight - 1) return palette::kBrown;
-    static const Paint body = linear_gradient(0, 1, 0, kHeight - 1,
-                                              {{0.0, rgb(150, 144, 78)},
-                                               {0.12, palette::kOlive},
-                                               {0.52, palette::kGreenDarkest},
-                                               {1.0, rgb(38, 68, 36)}});
+    static const Paint body = linear_gradient(
+        0, 1, 0, kHeight - 1,
+        {{0.0, rgb(150, 144, 78)}, {0.12, palette::kOlive}, {0.52, palette::kGreenDarkest}, {1.0, rgb(38, 68, 36)}});
     return body(0, y);
   };
 }
@@ -31,12 +29,17 @@ Canvas bar(int width) {
 
 // The small gold-rimmed shield of the launcher's emblem, 12 x 14 pixels from (x, y).
 void draw_emblem(Canvas& c, double x, double y) {
-  const Shape shield = Path(x, y).line(x + 12, y).line(x + 12, y + 6).quad(x + 12, y + 11, x + 6, y + 14)
-                           .quad(x, y + 11, x, y + 6).shape();
+  const Shape shield = Path(x, y)
+                           .line(x + 12, y)
+                           .line(x + 12, y + 6)
+                           .quad(x + 12, y + 11, x + 6, y + 14)
+                           .quad(x, y + 11, x, y + 6)
+                           .shape();
   c.fill(grown(shield, 0.5), palette::kShadow);
   c.fill(shield, vertical_gradient(y, palette::kGoldLight, y + 14, palette::kGoldDark));
   c.fill(grown(shield, -1.3), vertical_gradient(y, rgb(64, 120, 56), y + 14, palette::kGreenDark));
-  const Shape t = united(rounded_rect(x + 3, y + 3, x + 9, y + 4.6, 0.3), rounded_rect(x + 5.2, y + 3, x + 6.8, y + 10.5, 0.3));
+  const Shape t =
+      united(rounded_rect(x + 3, y + 3, x + 9, y + 4.6, 0.3), rounded_rect(x + 5.2, y + 3, x + 6.8, y + 10.5, 0.3));
   c.fill(t, vertical_gradient(y + 3, palette::kGoldLight, y + 11, palette::kGold));
 }
 
@@ -65,9 +68,9 @@ Canvas draw_title_right() {
     c.fill(moved(s, 1, 1), palette::kShadow);
     c.fill(s, ink);
   };
-  glyph(rounded_rect(117, 16, 128, 18, 0));  // minimise
+  glyph(rounded_rect(117, 16, 128, 18, 0));                                                        // minimise
   glyph(subtracted(rounded_rect(141, 8, 152, 19, 0), rounded_rect(142.5, 10.5, 150.5, 17.5, 0)));  // maximise
-  glyph(united(segment(164.5, 8.5, 173.5, 17.5, 1.1), segment(173.5, 8.5, 164.5, 17.5, 1.1)));  // close
+  glyph(united(segment(164.5, 8.5, 173.5, 17.5, 1.1), segment(173.5, 8.5, 164.5, 17.5, 1.1)));     // close
   return c;
 }
 
