@@ -3,13 +3,28 @@
 # of the same program that differ only in their version record.
 set(TARSEL_RESOURCE_DIR "${CMAKE_SOURCE_DIR}/src/app/resources" CACHE INTERNAL "")
 
+# The skin pictures, listed once for every resource script that includes them (the launchers' and the
+# test programs'). windres does not report what a script reads, so a resource object that includes the
+# skins depends on them explicitly: a changed picture rebuilds it.
+set(TARSEL_SKIN_DIR "${CMAKE_SOURCE_DIR}/assets/skins")
+configure_file("${TARSEL_RESOURCE_DIR}/skins.rc.in" "${TARSEL_GENERATED_DIR}/skins.rc" @ONLY)
+set(TARSEL_SKINS_RC "${TARSEL_GENERATED_DIR}/skins.rc" CACHE INTERNAL "")
+set(_skins login_background close_normal close_hover title_left title_middle title_right foot)
+list(TRANSFORM _skins PREPEND "${TARSEL_SKIN_DIR}/")
+list(TRANSFORM _skins APPEND ".png")
+set(TARSEL_SKIN_FILES "${_skins}" CACHE INTERNAL "")
+
+# tarsel_depends_on_skins(<resource script>...): the scripts include the skins.
+function(tarsel_depends_on_skins)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY OBJECT_DEPENDS "${TARSEL_SKINS_RC}" ${TARSEL_SKIN_FILES})
+endfunction()
+
 function(tarsel_add_launcher target)
   cmake_parse_arguments(ARG "NO_VERSION_RECORD" "VERSION" "" ${ARGN})
   string(REPLACE "." "," TARSEL_VERSION_COMMAS "${ARG_VERSION}")
   set(TARSEL_VERSION_TEXT "${ARG_VERSION}")
   set(TARSEL_ICON_FILE "${CMAKE_SOURCE_DIR}/assets/mainicon.ico")
   set(TARSEL_MANIFEST_FILE "${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest")
-  set(TARSEL_SKINS_RC "${TARSEL_RESOURCE_DIR}/skins.rc")
   if(ARG_NO_VERSION_RECORD)
     set(TARSEL_VERSION_RECORD "")
   else()
@@ -20,6 +35,7 @@ function(tarsel_add_launcher target)
   configure_file("${TARSEL_RESOURCE_DIR}/launcher.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc" @ONLY)
 
   add_executable(${target} WIN32 "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
+  tarsel_depends_on_skins("${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
   target_link_libraries(${target} PRIVATE tarsel_win tarsel_warnings)
   target_link_options(${target} PRIVATE -municode -mwindows)
   if(CMAKE_BUILD_TYPE STREQUAL "Release")

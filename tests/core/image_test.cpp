@@ -90,8 +90,8 @@ Image Source() {
   src.height = 3;
   for (int i = 0; i < 12; ++i) {
     const uint8_t alpha = i % 3 == 0 ? 255 : i % 3 == 1 ? 0 : 100;
-    src.pixels.push_back(PremultipliedPixel({static_cast<uint8_t>(20 * i), 200, static_cast<uint8_t>(255 - 9 * i)},
-                                            alpha));
+    src.pixels.push_back(
+        PremultipliedPixel({static_cast<uint8_t>(20 * i), 200, static_cast<uint8_t>(255 - 9 * i)}, alpha));
   }
   return src;
 }
@@ -137,21 +137,18 @@ const Rect kAll{-100, -100, 100, 100};
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, DrawOverPlacement,
-    ::testing::Values(PlacementCase{"inside", 3, 2, kAll}, PlacementCase{"top_left_corner", 0, 0, kAll},
-                      PlacementCase{"bottom_right_corner", 6, 5, kAll}, PlacementCase{"over_left_edge", -2, 3, kAll},
-                      PlacementCase{"over_top_edge", 4, -1, kAll}, PlacementCase{"over_right_edge", 8, 3, kAll},
-                      PlacementCase{"over_bottom_edge", 2, 7, kAll}, PlacementCase{"over_top_left", -3, -2, kAll},
-                      PlacementCase{"over_bottom_right", 9, 7, kAll}, PlacementCase{"left_of_picture", -4, 2, kAll},
-                      PlacementCase{"right_of_picture", 10, 2, kAll}, PlacementCase{"above_picture", 2, -3, kAll},
-                      PlacementCase{"below_picture", 2, 8, kAll},
-                      PlacementCase{"far_away", 2000000000, -2000000000, kAll},
-                      PlacementCase{"clip_cuts_left", 3, 2, {4, 0, 10, 8}},
-                      PlacementCase{"clip_cuts_top", 3, 2, {0, 3, 10, 8}},
-                      PlacementCase{"clip_cuts_right", 3, 2, {0, 0, 6, 8}},
-                      PlacementCase{"clip_cuts_bottom", 3, 2, {0, 0, 10, 4}},
-                      PlacementCase{"clip_one_pixel", 3, 2, {5, 3, 6, 4}},
-                      PlacementCase{"clip_misses", 3, 2, {0, 0, 3, 8}}, PlacementCase{"clip_empty", 3, 2, {}},
-                      PlacementCase{"clip_and_edge", -1, 6, {0, 7, 2, 50}}),
+    ::testing::Values(
+        PlacementCase{"inside", 3, 2, kAll}, PlacementCase{"top_left_corner", 0, 0, kAll},
+        PlacementCase{"bottom_right_corner", 6, 5, kAll}, PlacementCase{"over_left_edge", -2, 3, kAll},
+        PlacementCase{"over_top_edge", 4, -1, kAll}, PlacementCase{"over_right_edge", 8, 3, kAll},
+        PlacementCase{"over_bottom_edge", 2, 7, kAll}, PlacementCase{"over_top_left", -3, -2, kAll},
+        PlacementCase{"over_bottom_right", 9, 7, kAll}, PlacementCase{"left_of_picture", -4, 2, kAll},
+        PlacementCase{"right_of_picture", 10, 2, kAll}, PlacementCase{"above_picture", 2, -3, kAll},
+        PlacementCase{"below_picture", 2, 8, kAll}, PlacementCase{"far_away", 2000000000, -2000000000, kAll},
+        PlacementCase{"clip_cuts_left", 3, 2, {4, 0, 10, 8}}, PlacementCase{"clip_cuts_top", 3, 2, {0, 3, 10, 8}},
+        PlacementCase{"clip_cuts_right", 3, 2, {0, 0, 6, 8}}, PlacementCase{"clip_cuts_bottom", 3, 2, {0, 0, 10, 4}},
+        PlacementCase{"clip_one_pixel", 3, 2, {5, 3, 6, 4}}, PlacementCase{"clip_misses", 3, 2, {0, 0, 3, 8}},
+        PlacementCase{"clip_empty", 3, 2, {}}, PlacementCase{"clip_and_edge", -1, 6, {0, 7, 2, 50}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(DrawOver, OntoATransparentPictureKeepsTheSourceExactly) {

@@ -49,12 +49,23 @@ std::string FilterRows(const RawPicture& picture, int filter) {
       const int upper_left = i >= bpp ? up[i - bpp] : 0;
       int predicted = 0;
       switch (type) {
-        case 0: predicted = 0; break;
-        case 1: predicted = left; break;
-        case 2: predicted = up[i]; break;
-        case 3: predicted = (left + up[i]) >> 1; break;
-        case 4: predicted = PaethPredictor(left, up[i], upper_left); break;
-        default: throw std::invalid_argument("no such filter");
+        case 0:
+          predicted = 0;
+          break;
+        case 1:
+          predicted = left;
+          break;
+        case 2:
+          predicted = up[i];
+          break;
+        case 3:
+          predicted = (left + up[i]) >> 1;
+          break;
+        case 4:
+          predicted = PaethPredictor(left, up[i], upper_left);
+          break;
+        default:
+          throw std::invalid_argument("no such filter");
       }
       out.push_back(static_cast<char>(row[i] - predicted));
     }

@@ -26,8 +26,8 @@ inline constexpr int kCycleFilters = -1;
 std::string FilterRows(const RawPicture& picture, int filter);
 
 std::string Chunk(const std::string& type, const std::string& body);  // length, type, body, CRC
-std::string HeaderBody(uint32_t width, uint32_t height, uint8_t bit_depth, uint8_t colour_type,
-                       uint8_t interlace = 0, uint8_t compression = 0, uint8_t filter_method = 0);
+std::string HeaderBody(uint32_t width, uint32_t height, uint8_t bit_depth, uint8_t colour_type, uint8_t interlace = 0,
+                       uint8_t compression = 0, uint8_t filter_method = 0);
 std::string Compress(const std::string& bytes);
 std::string Signature();
 
@@ -35,7 +35,7 @@ std::string Signature();
 std::string ImageDataChunks(const std::string& compressed, int parts);
 
 struct PngOptions {
-  int filter = 0;          // 0..4 or kCycleFilters
+  int filter = 0;  // 0..4 or kCycleFilters
   int image_data_parts = 1;
   bool ancillary_chunks = false;  // text, gamma and a private chunk around the image data
 };

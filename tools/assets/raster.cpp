@@ -134,6 +134,62 @@ Shape ring(Shape s, double half_width) {
   return [=](double x, double y) { return std::abs(s(x, y)) - half_width; };
 }
 
+Shape ellipse(double cx, double cy, double rx, double ry) {
+  const double scale = std::min(rx, ry);
+  return [=](double x, double y) { return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1.0) * scale; };
+}
+
+Shape grown(Shape s, double by) {
+  return [=](double x, double y) { return s(x, y) - by; };
+}
+Shape moved(Shape s, double dx, double dy) {
+  return [=](double x, double y) { return s(x - dx, y - dy); };
+}
+Shape mirrored(Shape s, double axis) {
+  return [=](double x, double y) { return s(2 * axis - x, y); };
+}
+
+Path& Path::line(double x, double y) {
+  points_.push_back({x, y});
+  return *this;
+}
+
+Path& Path::quad(double cx, double cy, double x, double y) {
+  const auto [x0, y0] = points_.back();
+  constexpr int kSteps = 16;
+  for (int i = 1; i <= kSteps; ++i) {
+    const double t = static_cast<double>(i) / kSteps, u = 1 - t;
+    points_.push_back({u * u * x0 + 2 * u * t * cx + t * t * x, u * u * y0 + 2 * u * t * cy + t * t * y});
+  }
+  return *this;
+}
+
+Path& Path::cubic(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+  const auto [x0, y0] = points_.back();
+  constexpr int kSteps = 24;
+  for (int i = 1; i <= kSteps; ++i) {
+    const double t = static_cast<double>(i) / kSteps, u = 1 - t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    points_.push_back({a * x0 + b * c1x + c * c2x + d * x, a * y0 + b * c1y + c * c2y + d * y});
+  }
+  return *this;
+}
+
+Shape stroke(const std::vector<Point>& points, double half_width) {
+  return [=](double x, double y) {
+    double d = 1e18;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const auto [ax, ay] = points[i - 1];
+      const auto [bx, by] = points[i];
+      const double px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+      const double len2 = dx * dx + dy * dy;
+      const double t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
+      d = std::min(d, std::hypot(px - dx * t, py - dy * t));
+    }
+    return d - half_width;
+  };
+}
+
 Paint solid(Color c) {
   return [=](double, double) { return c; };
 }
@@ -141,25 +197,71 @@ Paint vertical_gradient(double y0, Color top, double y1, Color bottom) {
   return [=](double, double y) { return mix(top, bottom, clamp01((y - y0) / (y1 - y0))); };
 }
 
+Paint linear_gradient(double x0, double y0, double x1, double y1, std::vector<std::pair<double, Color>> stops) {
+  return [=](double x, double y) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double t = clamp01(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy));
+    if (t <= stops.front().first) return stops.front().second;
+    for (size_t i = 1; i < stops.size(); ++i)
+      if (t <= stops[i].first)
+        return mix(stops[i - 1].second, stops[i].second,
+                   (t - stops[i - 1].first) / std::max(1e-9, stops[i].first - stops[i - 1].first));
+    return stops.back().second;
+  };
+}
+
+Paint radial_gradient(double cx, double cy, double radius, Color centre, Color edge) {
+  return [=](double x, double y) { return mix(centre, edge, clamp01(std::hypot(x - cx, y - cy) / radius)); };
+}
+
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, Color{0, 0, 0, 0}) {}
 
 void Canvas::fill(const Shape& shape, const Paint& paint) {
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
-      const double cx = x + 0.5, cy = y + 0.5;
-      if (shape(cx, cy) > 1.5) continue;  // far outside: no sample can be covered
-      int covered = 0;
-      for (int sy = 0; sy < kSamples; ++sy)
-        for (int sx = 0; sx < kSamples; ++sx)
-          if (shape(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples) <= 0) ++covered;
-      if (covered == 0) continue;
-      Color c = paint(cx, cy);
-      c.a *= static_cast<double>(covered) / (kSamples * kSamples);
-      auto& p = pixels_[static_cast<size_t>(y) * width_ + x];
-      p = over(c, p);
+  // Every shape here gives a distance that is never larger than the true one, inside or outside. So a
+  // tile whose centre lies far enough outside cannot have a sample covered and is skipped whole, and a
+  // pixel (or tile) that lies far enough inside has every sample covered without testing each one.
+  constexpr int kTile = 16;
+  constexpr double kTileReach = kTile * 0.7072 + 1.5;  // centre of a tile to its farthest sample, and more
+  constexpr double kPixelReach = 0.54;                 // centre of a pixel to its farthest sample
+  for (int ty = 0; ty < height_; ty += kTile) {
+    for (int tx = 0; tx < width_; tx += kTile) {
+      const double tile_distance = shape(tx + kTile / 2.0, ty + kTile / 2.0);
+      if (tile_distance > kTileReach) continue;
+      const bool tile_inside = tile_distance < -kTileReach;
+      for (int y = ty; y < std::min(ty + kTile, height_); ++y) {
+        for (int x = tx; x < std::min(tx + kTile, width_); ++x) {
+          const double cx = x + 0.5, cy = y + 0.5;
+          int covered = kSamples * kSamples;
+          if (!tile_inside) {
+            const double distance = shape(cx, cy);
+            if (distance > 1.5) continue;  // far outside: no sample can be covered
+            if (distance >= -kPixelReach) {
+              covered = 0;
+              for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                  if (shape(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples) <= 0) ++covered;
+              if (covered == 0) continue;
+            }
+          }
+          Color c = paint(cx, cy);
+          c.a *= static_cast<double>(covered) / (kSamples * kSamples);
+          auto& p = pixels_[static_cast<size_t>(y) * width_ + x];
+          p = over(c, p);
+        }
+      }
     }
   }
+}
+
+void Canvas::draw(const Canvas& src, int left, int top) {
+  for (int y = 0; y < src.height(); ++y)
+    for (int x = 0; x < src.width(); ++x) {
+      const int dx = left + x, dy = top + y;
+      if (dx < 0 || dy < 0 || dx >= width_ || dy >= height_) continue;
+      auto& p = pixels_[static_cast<size_t>(dy) * width_ + dx];
+      p = over(src.at(x, y), p);
+    }
 }
 
 void Canvas::fill_all(const Paint& paint) {

@@ -29,9 +29,37 @@ Shape united(Shape a, Shape b);
 Shape subtracted(Shape a, Shape b);
 Shape intersected(Shape a, Shape b);
 Shape ring(Shape s, double half_width);  // the outline of a shape
+// An ellipse. Its distance is the scaled one, which never exceeds the true distance (enough for coverage).
+Shape ellipse(double cx, double cy, double rx, double ry);
+Shape grown(Shape s, double by);  // negative `by` shrinks
+Shape moved(Shape s, double dx, double dy);
+// Shapes mirrored about the vertical line x = axis.
+Shape mirrored(Shape s, double axis);
+
+using Point = std::pair<double, double>;
+
+// Outlines made of straight and curved pieces, flattened into polygon points.
+class Path {
+ public:
+  explicit Path(double x, double y) { points_.push_back({x, y}); }
+  Path& line(double x, double y);
+  Path& quad(double cx, double cy, double x, double y);  // quadratic Bezier
+  Path& cubic(double c1x, double c1y, double c2x, double c2y, double x, double y);
+  const std::vector<Point>& points() const { return points_; }
+  Shape shape() const { return polygon(points_); }
+
+ private:
+  std::vector<Point> points_;
+};
+
+// A stroke of constant width along the points of a path (an open polyline).
+Shape stroke(const std::vector<Point>& points, double half_width);
 
 Paint solid(Color c);
 Paint vertical_gradient(double y0, Color top, double y1, Color bottom);
+// Colour stops along the line from (x0, y0) to (x1, y1); positions 0..1, ascending.
+Paint linear_gradient(double x0, double y0, double x1, double y1, std::vector<std::pair<double, Color>> stops);
+Paint radial_gradient(double cx, double cy, double radius, Color centre, Color edge);
 
 class Canvas {
  public:
@@ -44,6 +72,8 @@ class Canvas {
   void fill(const Shape& shape, Color c) { fill(shape, solid(c)); }
   // Per-pixel paint over the whole canvas (for backgrounds).
   void fill_all(const Paint& paint);
+  // Source-over of another canvas with its top-left corner at (left, top).
+  void draw(const Canvas& src, int left, int top);
 
   Color at(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
   void set(int x, int y, Color c) { pixels_[static_cast<size_t>(y) * width_ + x] = c; }

@@ -46,8 +46,7 @@ Header ParseHeader(const uint8_t* data, uint32_t length) {
   const uint8_t bit_depth = data[8], colour_type = data[9], compression = data[10], filter = data[11],
                 interlace = data[12];
   if (width == 0 || height == 0) Fail("the picture has no pixels (width or height 0)");
-  if (width > kMaxPngDimension || height > kMaxPngDimension ||
-      int64_t{width} * int64_t{height} > kMaxPngPixels) {
+  if (width > kMaxPngDimension || height > kMaxPngDimension || int64_t{width} * int64_t{height} > kMaxPngPixels) {
     Fail("the picture's size " + std::to_string(width) + " x " + std::to_string(height) +
          " is larger than the limit (" + std::to_string(kMaxPngDimension) + " pixels a side, " +
          std::to_string(kMaxPngPixels) + " pixels in all)");

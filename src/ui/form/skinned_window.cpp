@@ -137,7 +137,7 @@ gfx::Image SkinnedWindow::ComposeFrame() const {
 void SkinnedWindow::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(handle(), &ps);
-  if (client_width() > 0 && client_height() > 0) PaintImage(dc, ComposeFrame(), 0, 0);
+  if (client_width() > 0 && client_height() > 0) DrawFrame(dc, 0, 0, ComposeFrame());
   EndPaint(handle(), &ps);
 }
 

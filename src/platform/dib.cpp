@@ -1,0 +1,28 @@
+#include "platform/dib.h"
+
+#include "platform/win32_error.h"
+
+namespace tarsel {
+
+BITMAPINFO TopDownDibInfo(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // negative: rows top to bottom
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+void DrawFrame(HDC dc, int x, int y, const gfx::Image& frame) {
+  if (frame.width <= 0 || frame.height <= 0) return;
+  const BITMAPINFO info = TopDownDibInfo(frame.width, frame.height);
+  // StretchDIBits at 1:1 rather than SetDIBitsToDevice: its source rectangle counts from the top of a
+  // top-down DIB as one expects, with no scan-line bookkeeping.
+  if (StretchDIBits(dc, x, y, frame.width, frame.height, 0, 0, frame.width, frame.height, frame.pixels.data(), &info,
+                    DIB_RGB_COLORS, SRCCOPY) == 0)
+    ThrowLastError("StretchDIBits");
+}
+
+}  // namespace tarsel

@@ -1,0 +1,28 @@
+// What the screen shows, read back through the screen's device context, and a helper that lets the windows
+// of this thread catch up with what the tests did to them.
+#pragma once
+
+#include <windows.h>
+
+#include "core/graphics/image.h"
+
+namespace tarsel::test {
+
+// The screen's pixels in `area` (screen coordinates), opaque.
+gfx::Image CaptureScreen(const RECT& area);
+
+// Dispatches this thread's messages for about `milliseconds` (windows map, paint and take input meanwhile).
+void PumpMessagesFor(int milliseconds);
+
+// Dispatches messages until `done()` is true or `timeout_ms` passed; true when done.
+template <typename Done>
+bool PumpUntil(Done done, int timeout_ms = 5000) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(timeout_ms);
+  while (!done()) {
+    if (GetTickCount() > end) return false;
+    PumpMessagesFor(20);
+  }
+  return true;
+}
+
+}  // namespace tarsel::test

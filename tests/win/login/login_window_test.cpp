@@ -1,0 +1,230 @@
+// The login window as the player meets it: real windows under Wine, read back from the screen and from the
+// X server, driven by the real pointer.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/application.h"
+#include "core/graphics/layers.h"
+#include "core/layout/login_layout.h"
+#include "support/win/screen.h"
+#include "support/win/x11_tools.h"
+#include "ui/skins.h"
+#include "ui/uFormLogin.h"
+
+namespace tarsel::ui {
+namespace {
+
+using layout::kLoginColorKey;
+
+// A plain window behind the login window, to see what reaches the desktop through the see-through parts.
+class Catcher {
+ public:
+  Catcher() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = &Catcher::Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = CreateSolidBrush(RGB(10, 20, 30));
+    wc.lpszClassName = L"TarselTestCatcher";
+    RegisterClassW(&wc);
+    window_ = CreateWindowExW(0, L"TarselTestCatcher", L"", WS_POPUP | WS_VISIBLE, 0, 0,
+                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                              wc.hInstance, nullptr);
+    clicks_ = 0;
+  }
+  ~Catcher() { DestroyWindow(window_); }
+  HWND handle() const { return window_; }
+  static int clicks() { return clicks_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_LBUTTONDOWN) ++clicks_;
+    return DefWindowProcW(w, m, wp, lp);
+  }
+  HWND window_;
+  static inline int clicks_ = 0;
+};
+
+class LoginWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The login page is asked of a host that answers at once with a refusal.
+    SetEnvironmentVariableW(L"TARSEL_GAME_HOST", L"127.0.0.1:9");
+    app_ = std::make_unique<Application>();
+    app_->SetMainFormOnTaskBar(true);
+    app_->SetTitle(L"Tarsel登录器");
+    app_->CreateForm(FormLogin);
+    catcher_ = std::make_unique<Catcher>();
+    FormLogin->Show();
+    test::PumpMessagesFor(400);
+    GetWindowRect(FormLogin->handle(), &rect_);
+  }
+  void TearDown() override {
+    catcher_.reset();
+    app_.reset();
+  }
+
+  // The colour each pixel of the window must show: the frame the window composes (pictures over the key).
+  gfx::Image ExpectedFrame(bool hover = false, bool normal = false) const {
+    gfx::Image frame = gfx::MakeImage(layout::kLoginWidth, layout::kLoginHeight, kLoginColorKey);
+    std::vector<gfx::Layer> layers = {{&Skin(SkinId::kLoginBackground), layout::kLoginBackground}};
+    if (hover) layers.push_back({&Skin(SkinId::kCloseHover), layout::kLoginCloseHotSpot});
+    if (normal) layers.push_back({&Skin(SkinId::kCloseNormal), layout::kLoginCloseHotSpot});
+    gfx::ComposeLayers(frame, kLoginColorKey, layers);
+    return frame;
+  }
+  static bool InBrowser(int x, int y) { return layout::kLoginBrowser.contains(x, y); }
+
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<Catcher> catcher_;
+  RECT rect_{};
+};
+
+TEST_F(LoginWindow, IsBorderlessLayeredAndSizedToItsPicture) {
+  HWND w = FormLogin->handle();
+  EXPECT_EQ(rect_.right - rect_.left, 719);
+  EXPECT_EQ(rect_.bottom - rect_.top, 418);
+  EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), 0);
+  EXPECT_TRUE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_TRUE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  EXPECT_EQ(GetWindow(w, GW_OWNER), nullptr);
+  COLORREF key = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(w, &key, nullptr, &flags));
+  EXPECT_EQ(key, RGB(160, 160, 164));
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
+  EXPECT_EQ(FormLogin->caption(), L"Tarsel登录器");
+  EXPECT_EQ(FormLogin->color(), kLoginColorKey);
+  EXPECT_EQ(app_->main_form(), FormLogin);
+}
+
+TEST_F(LoginWindow, OpensCentredOnTheDesktop) {
+  const gfx::Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  const layout::Point expected = layout::CenterOnDesktop(desktop, 719, 418);
+  EXPECT_EQ(rect_.left, expected.x);
+  EXPECT_EQ(rect_.top, expected.y);
+}
+
+TEST_F(LoginWindow, ShowsThePictureBlendedOverTheKeyAndNoKeyGrey) {
+  const gfx::Image shot = test::CaptureScreen(rect_);
+  const gfx::Image expected = ExpectedFrame();
+  int compared = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const gfx::Rgb seen = gfx::ColorOf(shot.at(x, y));
+      ASSERT_FALSE(seen == kLoginColorKey) << "key grey visible at " << x << "," << y;
+      if (InBrowser(x, y)) continue;
+      const gfx::Rgb want = gfx::ColorOf(expected.at(x, y));
+      if (want == kLoginColorKey) continue;  // see-through: shows what lies behind
+      ASSERT_EQ(seen, want) << "at " << x << "," << y;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 719 * 418 / 4);
+}
+
+TEST_F(LoginWindow, ItsShapeIsThePicturesVisiblePixels) {
+  const gfx::Image expected = ExpectedFrame();
+  std::vector<bool> inside(static_cast<size_t>(719) * 418, false);
+  for (const auto& r : test::XShapeOf(FormLogin->handle()))
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x)
+        if (x >= 0 && y >= 0 && x < 719 && y < 418) inside[static_cast<size_t>(y) * 719 + x] = true;
+  int mismatches = 0;
+  for (int y = 0; y < 418; ++y)
+    for (int x = 0; x < 719; ++x) {
+      if (InBrowser(x, y)) continue;
+      const bool visible = !(gfx::ColorOf(expected.at(x, y)) == kLoginColorKey);
+      if (inside[static_cast<size_t>(y) * 719 + x] != visible) ++mismatches;
+    }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(LoginWindow, ClicksOnSeeThroughPixelsReachWhatLiesBelow) {
+  const gfx::Image expected = ExpectedFrame();
+  // The right 53 columns are see-through everywhere.
+  const int before = Catcher::clicks();
+  test::XClick(rect_.left + 719 - 20, rect_.top + 200);
+  EXPECT_EQ(Catcher::clicks(), before + 1);
+}
+
+TEST_F(LoginWindow, EdgeZonesAnswerHitTests) {
+  struct Case {
+    int dx, dy;
+    LRESULT expected;
+  };
+  const Case cases[] = {{718, 417, HTBOTTOMRIGHT}, {713, 412, HTBOTTOMRIGHT}, {716, 100, HTRIGHT},
+                        {300, 415, HTBOTTOM},      {300, 300, HTCLIENT},      {0, 0, HTCLIENT}};
+  for (const auto& c : cases) {
+    const LPARAM at = MAKELPARAM(rect_.left + c.dx, rect_.top + c.dy);
+    EXPECT_EQ(SendMessageW(FormLogin->handle(), WM_NCHITTEST, 0, at), c.expected) << c.dx << "," << c.dy;
+  }
+}
+
+TEST_F(LoginWindow, KeepsItsSizeWhateverIsProposed) {
+  SetWindowPos(FormLogin->handle(), nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
+  MoveWindow(FormLogin->handle(), rect_.left, rect_.top, 300, 200, TRUE);
+  RECT r;
+  GetWindowRect(FormLogin->handle(), &r);
+  EXPECT_EQ(r.right - r.left, 719);
+  EXPECT_EQ(r.bottom - r.top, 418);
+}
+
+TEST_F(LoginWindow, HoverPicturesFollowTheMouse) {
+  const int cx = rect_.left + 637, cy = rect_.top + 171;
+  test::XMoveTo(cx, cy);
+  ASSERT_TRUE(test::PumpUntil([] { return FormLogin->imgClose.picture() != nullptr; }));
+  test::PumpMessagesFor(200);
+  const RECT hot = {rect_.left + 625, rect_.top + 159, rect_.left + 650, rect_.top + 184};
+  gfx::Image shot = test::CaptureScreen(hot);
+  gfx::Image want = ExpectedFrame(/*hover=*/true);
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 25; ++x) {
+      const gfx::Rgb w = gfx::ColorOf(want.at(625 + x, 159 + y));
+      if (w == kLoginColorKey) continue;
+      ASSERT_EQ(gfx::ColorOf(shot.at(x, y)), w) << "hover at " << x << "," << y;
+    }
+
+  test::XMoveTo(rect_.left + 300, rect_.top + 100);
+  test::PumpMessagesFor(300);
+  shot = test::CaptureScreen(hot);
+  want = ExpectedFrame(false, /*normal=*/true);
+  for (int y = 0; y < 25; ++y)
+    for (int x = 0; x < 25; ++x) {
+      const gfx::Rgb w = gfx::ColorOf(want.at(625 + x, 159 + y));
+      if (w == kLoginColorKey) continue;
+      ASSERT_EQ(gfx::ColorOf(shot.at(x, y)), w) << "after leaving at " << x << "," << y;
+    }
+}
+
+TEST_F(LoginWindow, APressOnThePictureDragsTheWindow) {
+  // A point of the picture that is opaque and lies outside the browser and the hot spot.
+  const gfx::Image expected = ExpectedFrame();
+  int px = -1, py = -1;
+  for (int y = 30; y < 400 && px < 0; y += 5)
+    for (int x = 30; x < 280 && px < 0; x += 5)
+      if (gfx::AlphaOf(Skin(SkinId::kLoginBackground).at(x, y)) == 255) px = x, py = y;
+  ASSERT_GE(px, 0);
+  test::XDrag(rect_.left + px, rect_.top + py, rect_.left + px + 60, rect_.top + py + 40);
+  test::PumpMessagesFor(300);
+  RECT moved;
+  GetWindowRect(FormLogin->handle(), &moved);
+  EXPECT_EQ(moved.left, rect_.left + 60);
+  EXPECT_EQ(moved.top, rect_.top + 40);
+  EXPECT_EQ(moved.right - moved.left, 719);
+}
+
+TEST_F(LoginWindow, TheCloseHotSpotMakesAQuitRequest) {
+  test::XClick(rect_.left + 637, rect_.top + 171);
+  MSG m;
+  EXPECT_TRUE(test::PumpUntil([&] { return PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE; }));
+  app_->ProcessMessages();
+  EXPECT_TRUE(app_->terminated());
+}
+
+}  // namespace
+}  // namespace tarsel::ui
