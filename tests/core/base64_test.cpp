@@ -54,26 +54,26 @@ TEST(Base64, RoundTripsEveryLengthUpTo100) {
 // Line breaks are refused too, trailing ones included: the INI reader hands over a value without them.
 TEST(Base64, RefusesEverythingButTheCanonicalText) {
   const std::string refused[] = {
-      "Zg",             // padding left out
-      "Zg=",            // padding cut short
-      "Zm9vY",          // length not a multiple of four
-      "Zh==",           // unused bits set ("Zg==" is the text)
-      "Zm9=",           // unused bits set ("Zm8=" is the text)
-      "Z===",           // three padding characters
-      "====",           //
-      "=Zm8",           // padding in front
-      "Zm=8",           // padding inside
-      "Zg==Zg==",       // padding before the end
-      "Zm8=\n",         // a trailing line break
-      "Zm8=\r\n",       //
-      " Zm9v",          // a blank
-      "Zm9v ",          //
-      "Zm\t9v",         //
-      "Zm9v\nYmFy",     // a line break inside
-      "-_-_",           // the URL-safe alphabet
-      "Zm9v!!!!",       //
+      "Zg",          // padding left out
+      "Zg=",         // padding cut short
+      "Zm9vY",       // length not a multiple of four
+      "Zh==",        // unused bits set ("Zg==" is the text)
+      "Zm9=",        // unused bits set ("Zm8=" is the text)
+      "Z===",        // three padding characters
+      "====",        //
+      "=Zm8",        // padding in front
+      "Zm=8",        // padding inside
+      "Zg==Zg==",    // padding before the end
+      "Zm8=\n",      // a trailing line break
+      "Zm8=\r\n",    //
+      " Zm9v",       // a blank
+      "Zm9v ",       //
+      "Zm\t9v",      //
+      "Zm9v\nYmFy",  // a line break inside
+      "-_-_",        // the URL-safe alphabet
+      "Zm9v!!!!",    //
       std::string("Zm9v\0\0\0\0", 8),
-      "Zm\xc3\xa9",     // non-ASCII
+      "Zm\xc3\xa9",  // non-ASCII
   };
   for (const auto& text : refused) EXPECT_FALSE(DecodeBase64(text).has_value()) << '"' << text << '"';
 }

@@ -113,11 +113,11 @@ TEST(ParseP256PublicKeyPem, AcceptsTheLayoutsAFileCanHave) {
       kTestKeyPem,
       Pem(*DecodeBase64("MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAE1wHaPlPo1KtDw4GICgjHpdTfmzVydBWweuxZMNIEqwLs7KLd1nRQZmSB"
                         "VNCkLMasKBcwcE8Qprapwnt3n3Sljg=="),
-          "\r\n"),                                                                   // CRLF (edited on Windows)
-      "-----BEGIN PUBLIC KEY-----\n" + body + "-----END PUBLIC KEY-----",            // no final line break
+          "\r\n"),                                                                        // CRLF (edited on Windows)
+      "-----BEGIN PUBLIC KEY-----\n" + body + "-----END PUBLIC KEY-----",                 // no final line break
       "\n\n  \t-----BEGIN PUBLIC KEY-----\n" + body + "-----END PUBLIC KEY-----\n\n \n",  // blank around
       "-----BEGIN PUBLIC KEY-----\nMFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAE1wHaPlPo1KtDw4GICgjHpdTfmzVydBWweuxZMNIEqwLs7"
-      "KLd1nRQZmSBVNCkLMasKBcwcE8Qprapwnt3n3Sljg==\n-----END PUBLIC KEY-----\n",       // one long line
+      "KLd1nRQZmSBVNCkLMasKBcwcE8Qprapwnt3n3Sljg==\n-----END PUBLIC KEY-----\n",  // one long line
   };
   for (const auto& pem : layouts) {
     const auto parsed = ParseP256PublicKeyPem(pem);
@@ -148,10 +148,10 @@ TEST(ParseP256PublicKeyPem, RefusesWithTheReason) {
       {"release key\n" + begin + body + end, PublicKeyProblem::kNotPem},
       {begin + body + end + "more\n", PublicKeyProblem::kNotPem},
       {begin + body + end + begin + body + end, PublicKeyProblem::kNotPem},
-      {begin + body + "\n" + end, PublicKeyProblem::kNotPem},                     // an empty line
-      {"-----BEGIN PUBLIC KEY-----" + body + end, PublicKeyProblem::kNotPem},     // no line break after BEGIN
-      {begin + "MFkw\rEwYH\n" + end, PublicKeyProblem::kNotPem},                   // a CR on its own
-      {"\xEF\xBB\xBF" + begin + body + end, PublicKeyProblem::kNotPem},          // a byte order mark
+      {begin + body + "\n" + end, PublicKeyProblem::kNotPem},                  // an empty line
+      {"-----BEGIN PUBLIC KEY-----" + body + end, PublicKeyProblem::kNotPem},  // no line break after BEGIN
+      {begin + "MFkw\rEwYH\n" + end, PublicKeyProblem::kNotPem},               // a CR on its own
+      {"\xEF\xBB\xBF" + begin + body + end, PublicKeyProblem::kNotPem},        // a byte order mark
       {begin + "MFkw EwYH\n" + end, PublicKeyProblem::kBadBase64},
       {begin + "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAE1wHaPlPo1KtDw4GICgjHpdTfmzVy\n" + end,  // the first line only
        PublicKeyProblem::kMalformedDer},

@@ -16,8 +16,8 @@ namespace tarsel::test {
 
 std::string OpenSslBase64Decode(const std::string& text) {
   std::vector<unsigned char> out(text.size() / 4 * 3 + 3);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                static_cast<int>(text.size()));
+  const int n =
+      EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (n < 0) throw std::runtime_error("OpenSSL refuses the base64 text " + text);
   // EVP_DecodeBlock counts the padding as zero bytes.
   size_t size = static_cast<size_t>(n);
@@ -28,8 +28,8 @@ std::string OpenSslBase64Decode(const std::string& text) {
 
 bool OpenSslVerifies(const std::string& public_key_pem, std::string_view message, std::string_view signature) {
   if (signature.size() != 64) return false;
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(public_key_pem.data(), static_cast<int>(public_key_pem.size())),
-                                                &BIO_free);
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(
+      BIO_new_mem_buf(public_key_pem.data(), static_cast<int>(public_key_pem.size())), &BIO_free);
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr),
                                                           &EVP_PKEY_free);
   if (!key) throw std::runtime_error("OpenSSL cannot read the public key");

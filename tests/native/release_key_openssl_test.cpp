@@ -77,7 +77,8 @@ TEST(ReleaseKeyAgainstOpenSsl, RefusesEveryOtherKind) {
     PublicKeyProblem problem;
   };
   auto compressed = MakeKey("EC", "P-256");
-  ASSERT_EQ(EVP_PKEY_set_utf8_string_param(compressed.get(), OSSL_PKEY_PARAM_EC_POINT_CONVERSION_FORMAT, "compressed"), 1);
+  ASSERT_EQ(EVP_PKEY_set_utf8_string_param(compressed.get(), OSSL_PKEY_PARAM_EC_POINT_CONVERSION_FORMAT, "compressed"),
+            1);
   auto explicit_curve = MakeKey("EC", "P-256");
   ASSERT_EQ(EVP_PKEY_set_utf8_string_param(explicit_curve.get(), OSSL_PKEY_PARAM_EC_ENCODING, "explicit"), 1);
   Case cases[] = {

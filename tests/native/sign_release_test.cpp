@@ -46,10 +46,10 @@ TEST(SignRelease, WritesAManifestThatOpenSslVerifies) {
   test::TempDir dir("sign release 签名");
   const std::string executable = SampleExecutable();
   test::WriteFileBytes(dir.path() / "new launcher.exe", executable);
-  ASSERT_EQ(test::RunCommand(SignCommand(kTestPrivateKey, "1.0.0.3", dir.path() / "new launcher.exe",
-                                         dir.path() / "app.ini"),
-                             dir.path() / "log"),
-            0)
+  ASSERT_EQ(
+      test::RunCommand(SignCommand(kTestPrivateKey, "1.0.0.3", dir.path() / "new launcher.exe", dir.path() / "app.ini"),
+                       dir.path() / "log"),
+      0)
       << ReadFileBytes(dir.path() / "log");
 
   const std::string manifest = ReadFileBytes(dir.path() / "app.ini");
@@ -111,8 +111,8 @@ TEST(SignRelease, RefusesBadInputAndWritesNothing) {
     const char* says;
   };
   const Case cases[] = {
-      {"no --out", tool + " --key " + ShellQuote(kTestPrivateKey.string()) + " --version 1.0.0.3 --exe " +
-                       ShellQuote(exe.string()),
+      {"no --out",
+       tool + " --key " + ShellQuote(kTestPrivateKey.string()) + " --version 1.0.0.3 --exe " + ShellQuote(exe.string()),
        "--out is missing"},
       {"unknown option", SignCommand(kTestPrivateKey, "1.0.0.3", exe, out) + " --force", "unexpected argument"},
       {"public key", SignCommand(kTestPublicKey, "1.0.0.3", exe, out), "no private key"},

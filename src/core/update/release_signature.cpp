@@ -9,8 +9,8 @@ namespace tarsel {
 namespace {
 
 // DER bodies of the two object identifiers a release key must carry.
-constexpr std::string_view kIdEcPublicKey{"\x2A\x86\x48\xCE\x3D\x02\x01", 7};       // 1.2.840.10045.2.1
-constexpr std::string_view kPrime256v1{"\x2A\x86\x48\xCE\x3D\x03\x01\x07", 8};      // 1.2.840.10045.3.1.7
+constexpr std::string_view kIdEcPublicKey{"\x2A\x86\x48\xCE\x3D\x02\x01", 7};   // 1.2.840.10045.2.1
+constexpr std::string_view kPrime256v1{"\x2A\x86\x48\xCE\x3D\x03\x01\x07", 8};  // 1.2.840.10045.3.1.7
 constexpr uint8_t kSequence = 0x30;
 constexpr uint8_t kObjectIdentifier = 0x06;
 constexpr uint8_t kBitString = 0x03;

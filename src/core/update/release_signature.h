@@ -31,13 +31,13 @@ struct P256PublicKey {
 
 enum class PublicKeyProblem {
   kNone,
-  kNotPem,            // not one "PUBLIC KEY" block, or text around it
-  kBadBase64,         // the block's body is not canonical base64
-  kMalformedDer,      // not a well-formed DER SubjectPublicKeyInfo (truncated, trailing bytes, wrong tags...)
-  kNotEcKey,          // another algorithm (RSA, Ed25519...)
-  kNotP256,           // an EC key on another curve, or with explicit curve parameters
-  kCompressedPoint,   // the point is given by X alone
-  kMalformedPoint,    // not 0x04 followed by 64 bytes
+  kNotPem,           // not one "PUBLIC KEY" block, or text around it
+  kBadBase64,        // the block's body is not canonical base64
+  kMalformedDer,     // not a well-formed DER SubjectPublicKeyInfo (truncated, trailing bytes, wrong tags...)
+  kNotEcKey,         // another algorithm (RSA, Ed25519...)
+  kNotP256,          // an EC key on another curve, or with explicit curve parameters
+  kCompressedPoint,  // the point is given by X alone
+  kMalformedPoint,   // not 0x04 followed by 64 bytes
 };
 
 struct PublicKeyParse {
