@@ -10,7 +10,7 @@ set(TARSEL_RESOURCE_DIR "${CMAKE_SOURCE_DIR}/src/app/resources" CACHE INTERNAL "
 function(tarsel_update_public_key_source target pem_file out_var)
   set(TARSEL_KEY_TARGET "${target}")
   set(TARSEL_KEY_PEM "")
-  set(TARSEL_KEY_ORIGIN "no release key")
+  set(TARSEL_KEY_ORIGIN "none, so every update is refused")
   if(pem_file)
     get_filename_component(pem_file "${pem_file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     if(NOT EXISTS "${pem_file}")

@@ -1,10 +1,5 @@
 // The desktop shortcut written into the Wine prefix's desktop folder, which the rig links to a folder of the
-// build tree, and read back through the shell link object and from the file's own header.
-//
-// Wine 8's shell link loads two fields lossily, so those are read another way as well: GetPath returns the
-// target from the link's ANSI path (Chinese turns into "?"), while the item list, which the shell opens, keeps
-// it whole; and Load never restores the show command (GetShowCmd always answers SW_SHOWNORMAL), which the
-// file's header holds at its documented place.
+// build tree, and read back (shortcut_reader.h).
 #include "shell/desktop_shortcut.h"
 
 #include <windows.h>
@@ -13,8 +8,6 @@
 #include <objidl.h>
 #include <shlobj.h>
 
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -25,11 +18,21 @@
 #include "platform/win32_error.h"
 #include "support/temp_dir.h"
 #include "support/win/wine_paths.h"
+#include "win/shortcut/shortcut_reader.h"
+#include "win/shortcut/unknown_desktop_folder.h"
 
 namespace tarsel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::kHasArguments;
+using test::kHasIconLocation;
+using test::kHasName;
+using test::kHasWorkingDir;
+using test::NewShellLink;
+using test::ReadShortcut;
+using test::ShortcutFields;
+using test::UnknownDesktopFolder;
 
 std::wstring DesktopFolder() {
   LPITEMIDLIST items = nullptr;
@@ -39,115 +42,6 @@ std::wstring DesktopFolder() {
   CoTaskMemFree(items);
   return path;
 }
-
-struct ShortcutFields {
-  std::wstring target;      // through the item list
-  std::wstring raw_target;  // through GetPath
-  std::wstring working_directory;
-  std::wstring description;
-  std::wstring icon_file;
-  int icon_index = -1;
-  std::wstring arguments;
-  int show_command = -1;
-  WORD hot_key = 0xFFFF;
-  // From the file: the ShellLinkHeader's LinkFlags, ShowCommand and HotKey.
-  uint32_t file_flags = 0;
-  uint32_t file_show_command = 0;
-  uint16_t file_hot_key = 0xFFFF;
-};
-
-// LinkFlags bits of the shell link format.
-constexpr uint32_t kHasName = 0x04;
-constexpr uint32_t kHasWorkingDir = 0x10;
-constexpr uint32_t kHasArguments = 0x20;
-constexpr uint32_t kHasIconLocation = 0x40;
-
-template <typename T>
-T HeaderField(const std::string& bytes, size_t offset) {
-  T value{};
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-
-ComPtr<IShellLinkW> NewShellLink() {
-  ComPtr<IShellLinkW> link;
-  ThrowIfFailed(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put_void()),
-                "CoCreateInstance");
-  return link;
-}
-
-ShortcutFields ReadShortcut(const fs::path& file) {
-  const auto link = NewShellLink();
-  ComPtr<IPersistFile> persist;
-  ThrowIfFailed(link.As(persist), "QueryInterface(IPersistFile)");
-  ThrowIfFailed(persist->Load(file.wstring().c_str(), STGM_READ), "IPersistFile::Load");
-  ShortcutFields fields;
-  wchar_t text[INFOTIPSIZE] = {};
-  LPITEMIDLIST items = nullptr;
-  if (SUCCEEDED(link->GetIDList(&items)) && items) {
-    SHGetPathFromIDListW(items, text);
-    CoTaskMemFree(items);
-  }
-  fields.target = text;
-  text[0] = 0;
-  link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
-  fields.raw_target = text;
-  text[0] = 0;
-  link->GetWorkingDirectory(text, MAX_PATH);
-  fields.working_directory = text;
-  text[0] = 0;
-  link->GetDescription(text, INFOTIPSIZE);
-  fields.description = text;
-  text[0] = 0;
-  link->GetIconLocation(text, MAX_PATH, &fields.icon_index);
-  fields.icon_file = text;
-  text[0] = 0;
-  link->GetArguments(text, INFOTIPSIZE);
-  fields.arguments = text;
-  link->GetShowCmd(&fields.show_command);
-  link->GetHotkey(&fields.hot_key);
-
-  const std::string bytes = test::ReadFileBytes(file);
-  if (bytes.size() >= 0x4C && HeaderField<uint32_t>(bytes, 0) == 0x4C) {
-    fields.file_flags = HeaderField<uint32_t>(bytes, 0x14);
-    fields.file_show_command = HeaderField<uint32_t>(bytes, 0x3C);
-    fields.file_hot_key = HeaderField<uint16_t>(bytes, 0x40);
-  }
-  return fields;
-}
-
-// Points the user's desktop folder at a folder that does not exist, so that the shell cannot name it, and puts
-// the setting back when it ends.
-class UnknownDesktopFolder {
- public:
-  UnknownDesktopFolder() {
-    ThrowIfFailed(HRESULT_FROM_WIN32(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key_)),
-                  "RegOpenKeyExW");
-    DWORD size = sizeof earlier_;
-    had_value_ =
-        RegQueryValueExW(key_, L"Desktop", nullptr, &type_, reinterpret_cast<BYTE*>(earlier_), &size) == ERROR_SUCCESS;
-    earlier_size_ = size;
-    static constexpr wchar_t kNowhere[] = L"C:\\no such folder\\Desktop";
-    RegSetValueExW(key_, L"Desktop", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(kNowhere), sizeof kNowhere);
-  }
-  ~UnknownDesktopFolder() {
-    if (had_value_)
-      RegSetValueExW(key_, L"Desktop", 0, type_, reinterpret_cast<const BYTE*>(earlier_), earlier_size_);
-    else
-      RegDeleteValueW(key_, L"Desktop");
-    RegCloseKey(key_);
-  }
-  UnknownDesktopFolder(const UnknownDesktopFolder&) = delete;
-  UnknownDesktopFolder& operator=(const UnknownDesktopFolder&) = delete;
-
- private:
-  static constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-  HKEY key_ = nullptr;
-  bool had_value_ = false;
-  DWORD type_ = REG_EXPAND_SZ;
-  wchar_t earlier_[MAX_PATH * 2] = {};
-  DWORD earlier_size_ = 0;
-};
 
 class DesktopShortcut : public ::testing::Test {
  protected:
