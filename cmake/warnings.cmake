@@ -3,7 +3,9 @@ option(TARSEL_WERROR "Treat warnings as errors" ON)
 option(TARSEL_SANITIZE "Build the native tests with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 add_library(tarsel_warnings INTERFACE)
-target_compile_options(tarsel_warnings INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual)
+# Win32 structures are set up with the "= {sizeof s}" idiom, which leaves the rest zeroed on purpose.
+target_compile_options(tarsel_warnings INTERFACE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
+                       -Wno-missing-field-initializers)
 if(TARSEL_WERROR)
   target_compile_options(tarsel_warnings INTERFACE -Werror)
 endif()

@@ -40,14 +40,17 @@ class EmbeddedBrowser {
   // IWebBrowser2::Navigate with the address only (no flags, target frame, post data or headers).
   // Returns at once; the engine loads the page while the program goes on.
   void Navigate(const std::wstring& url);
-  // IWebBrowser2::Refresh: loads the page shown again.
+  // IWebBrowser2::Refresh: loads the page shown again. When the engine has no document to reload (the page
+  // never arrived), it navigates to its current address (or the one last given to Navigate) instead.
   void Refresh();
   void SetBounds(const RECT& bounds);
   // The child window the engine lives in.
   HWND window() const;
 
-  // Hands keyboard messages to the engine that has the focus, as a message loop must before dispatching.
-  // True when the engine took the message (then it is not dispatched).
+  // Hands a keyboard message aimed at a window inside one of the live browsers (the engine's own windows
+  // in its child window) to that browser's engine, as a message loop must before dispatching, so that the
+  // page's keys and the host's claim on Ctrl+N work. True when the engine took the message (then it is not
+  // dispatched).
   static bool PreTranslateMessage(MSG& msg);
 
   // The interfaces the engine meets, for tests that call them as the engine would.

@@ -1,0 +1,128 @@
+#include "support/win/dialog_answerer.h"
+
+#include <commctrl.h>
+
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+namespace tarsel::test {
+namespace {
+
+// How often the answering thread looks for new dialogs: quick enough that a test hardly waits.
+constexpr DWORD kPollMilliseconds = 20;
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
+struct DialogSearch {
+  const std::wstring* caption;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<DialogSearch*>(param);
+  if (IsWindowVisible(window) && ClassOf(window) == L"#32770" && TextOf(window) == *search->caption)
+    search->found.push_back(window);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectStaticText(HWND window, LPARAM param) {
+  auto* texts = reinterpret_cast<std::vector<std::wstring>*>(param);
+  if (_wcsicmp(ClassOf(window).c_str(), L"Static") == 0) {
+    std::wstring text = TextOf(window);
+    if (!text.empty()) texts->push_back(std::move(text));
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> FindDialogs(const std::wstring& caption) {
+  DialogSearch search{&caption, {}};
+  EnumWindows(&CollectDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<std::wstring> DialogTexts(HWND dialog) {
+  std::vector<std::wstring> texts;
+  EnumChildWindows(dialog, &CollectStaticText, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+void PressDialogButton(HWND dialog, int id) {
+  if (HWND button = GetDlgItem(dialog, id); button && _wcsicmp(ClassOf(button).c_str(), L"Button") == 0)
+    PostMessageW(button, BM_CLICK, 0, 0);
+  else
+    PostMessageW(dialog, TDM_CLICK_BUTTON, static_cast<WPARAM>(id), 0);
+}
+
+struct DialogAnswerer::State {
+  std::wstring caption;
+  int button;
+  HANDLE stop = nullptr;
+  mutable std::mutex mutex;
+  std::vector<AnsweredDialog> answered;
+  std::set<HWND> seen;
+
+  void AnswerNewDialogs() {
+    for (HWND dialog : FindDialogs(caption)) {
+      {
+        std::lock_guard lock(mutex);
+        if (!seen.insert(dialog).second) continue;
+      }
+      AnsweredDialog entry{caption, DialogTexts(dialog)};
+      PressDialogButton(dialog, button);
+      std::lock_guard lock(mutex);
+      answered.push_back(std::move(entry));
+    }
+  }
+
+  static DWORD WINAPI Run(void* param) {
+    auto* state = static_cast<State*>(param);
+    try {
+      do state->AnswerNewDialogs();
+      while (WaitForSingleObject(state->stop, kPollMilliseconds) == WAIT_TIMEOUT);
+    } catch (...) {
+      // A failing helper must not take the test program down; the test sees no answer and fails.
+    }
+    return 0;
+  }
+};
+
+DialogAnswerer::DialogAnswerer(std::wstring caption, int button) : state_(std::make_unique<State>()) {
+  state_->caption = std::move(caption);
+  state_->button = button;
+  state_->stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!state_->stop) throw std::runtime_error("CreateEventW failed");
+  thread_ = CreateThread(nullptr, 0, &State::Run, state_.get(), 0, nullptr);
+  if (!thread_) {
+    CloseHandle(state_->stop);
+    throw std::runtime_error("CreateThread failed");
+  }
+}
+
+DialogAnswerer::~DialogAnswerer() {
+  SetEvent(state_->stop);
+  WaitForSingleObject(thread_, INFINITE);
+  CloseHandle(thread_);
+  CloseHandle(state_->stop);
+}
+
+std::vector<AnsweredDialog> DialogAnswerer::Answered() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->answered;
+}
+
+}  // namespace tarsel::test

@@ -1,0 +1,34 @@
+// The X server under Wine, as the player's hands and eyes: Wine runs native programs too, so the tests
+// drive the real pointer with xdotool and read a window's real shape with xwininfo.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace tarsel::test {
+
+struct UnixResult {
+  int exit_code = -1;
+  std::string output;  // stdout and stderr
+};
+
+// Runs a shell command line of this machine (/bin/sh -c) and waits for it.
+UnixResult RunUnix(const std::string& command);
+
+// The X window behind a top-level Wine window (0 when it has none yet).
+unsigned long XWindowOf(HWND window);
+
+// The rectangles of a window's bounding shape, relative to the window (xwininfo -shape).
+struct ShapeRect {
+  int x, y, width, height;
+};
+std::vector<ShapeRect> XShapeOf(HWND window);
+
+// Real pointer input through the X server (xdotool), in screen pixels. Button 1 left, 2 middle, 3 right.
+void XMoveTo(int x, int y);
+void XClick(int x, int y, int button = 1);
+void XDrag(int from_x, int from_y, int to_x, int to_y, int button = 1);
+
+}  // namespace tarsel::test
