@@ -28,7 +28,13 @@ std::string AddressText(const sockaddr* address, socklen_t length) {
   char service[NI_MAXSERV] = {};
   if (getnameinfo(address, length, host, sizeof host, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
     return "?";
-  return address->sa_family == AF_INET6 ? "[" + std::string(host) + "]:" + service : std::string(host) + ":" + service;
+  std::string text;
+  if (address->sa_family == AF_INET6) {
+    text.append("[").append(host).append("]");
+  } else {
+    text.append(host);
+  }
+  return text.append(":").append(service);
 }
 
 Readiness Poll(int fd, short events, std::chrono::milliseconds slice, short* revents) {

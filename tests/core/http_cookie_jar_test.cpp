@@ -128,7 +128,11 @@ TEST(CookieJar, IgnoresMalformedCookiesAndAttributes) {
 
 TEST(CookieJar, AFloodEvictsTheOldest) {
   CookieJar jar;
-  for (size_t i = 0; i < CookieJar::kMaxCookies + 5; ++i) jar.Store("c" + std::to_string(i) + "=1", "h", "/", kNow);
+  for (size_t i = 0; i < CookieJar::kMaxCookies + 5; ++i) {
+    std::string cookie = "c";
+    cookie.append(std::to_string(i)).append("=1");
+    jar.Store(cookie, "h", "/", kNow);
+  }
   EXPECT_EQ(jar.cookies().size(), CookieJar::kMaxCookies);
   EXPECT_EQ(jar.HeaderFor("h", "/", kNow).find("c4=1"), std::string::npos);
   EXPECT_NE(jar.HeaderFor("h", "/", kNow).find("c5=1"), std::string::npos);
