@@ -60,8 +60,7 @@ bool SendAll(TcpSocket& socket, const std::string& request, const HttpLimits& li
     if (now > 0) {
       sent += now;
       idle.Touch();
-    } else {
-      socket.WaitWritable(Slice(limits, idle));
+    } else if (socket.WaitWritable(Slice(limits, idle)) == Readiness::kTimedOut) {
       idle.ThrowIfExpired("sent");
     }
     Pump(pump);
@@ -87,8 +86,9 @@ ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const Htt
   bool head_checked = false;
   for (;;) {
     if (socket.WaitReadable(Slice(limits, idle)) == Readiness::kTimedOut) {
-      Pump(pump);
+      // Checked before the pump: a pump that ran long (a modal box) must not fail a transfer whose data waits.
       idle.ThrowIfExpired("received");
+      Pump(pump);
       continue;
     }
     TcpSocket::Received received;

@@ -58,6 +58,9 @@ std::string HttpClient::Get(const std::string& path) {
 
   // The socket lives outside the exchange so that any failure, thrown or not, drops it.
   TcpSocket socket = std::move(s.kept);
+  // Anything readable on an idle kept connection is its end or bytes never asked for (some hosts say
+  // "408" before they drop an idle connection): either way it cannot carry this request.
+  if (socket && socket.WaitReadable(std::chrono::milliseconds{0}) == Readiness::kReady) socket = TcpSocket();
   const bool reusing = static_cast<bool>(socket);
   for (int attempt = 0;; ++attempt) {
     if (!socket) socket = ConnectPumped(s.server, s.limits, s.pump);

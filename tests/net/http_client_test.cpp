@@ -156,23 +156,50 @@ INSTANTIATE_TEST_SUITE_P(Ways, KeptConnectionDropped,
                          ::testing::Values(DroppedCase{"Closed", false}, DroppedCase{"Reset", true}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST(HttpClient, ReconnectsOnlyOnce) {
-  auto first = ScriptedAnswer::Ok("one");
-  first.close_after = true;
-  auto unanswered = ScriptedAnswer::Raw("");
-  unanswered.close_after = true;
-  RecordingHttpHost host({first, unanswered, ScriptedAnswer::Ok("never fetched")});
+ScriptedAnswer Unanswered() {  // the host takes the request and closes the connection without a byte
+  auto answer = ScriptedAnswer::Raw("");
+  answer.close_after = true;
+  return answer;
+}
+
+TEST(HttpClient, ReconnectsOnceWhenTheKeptConnectionClosesOnTheRequest) {
+  RecordingHttpHost host({ScriptedAnswer::Ok("one"), Unanswered(), ScriptedAnswer::Ok("two")});
   auto client = ClientFor(host);
   EXPECT_EQ(client.Get("/1"), "one");
-  ASSERT_TRUE(host.WaitForClosedConnections(1, 5s));
+  EXPECT_EQ(client.Get("/2"), "two");
+  EXPECT_EQ(host.Connections(), 2);
+  const auto requests = host.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1].connection, 1);
+  EXPECT_EQ(requests[2].connection, 2);
+  EXPECT_EQ(requests[1].bytes, requests[2].bytes);  // the same request, sent again
+}
+
+TEST(HttpClient, ReconnectsOnlyOnce) {
+  RecordingHttpHost host({ScriptedAnswer::Ok("one"), Unanswered(), Unanswered(), ScriptedAnswer::Ok("never fetched")});
+  auto client = ClientFor(host);
+  EXPECT_EQ(client.Get("/1"), "one");
   EXPECT_THROW(client.Get("/2"), NetworkError);
   EXPECT_EQ(host.Connections(), 2);
 }
 
+TEST(HttpClient, DropsAKeptConnectionThatSaidSomethingUnasked) {
+  const auto ok = ScriptedAnswer::Ok("one");
+  // The first response, then, while the connection idles, a timeout notice and the end of the connection.
+  auto answer = ScriptedAnswer::Raw(ok.bytes + "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n\r\n");
+  answer.piece_bytes = ok.bytes.size();
+  answer.piece_delay = 30ms;
+  answer.close_after = true;
+  RecordingHttpHost host({answer, ScriptedAnswer::Ok("two")});
+  auto client = ClientFor(host);
+  EXPECT_EQ(client.Get("/1"), "one");
+  ASSERT_TRUE(host.WaitForClosedConnections(1, 5s));
+  EXPECT_EQ(client.Get("/2"), "two");
+  EXPECT_EQ(host.Connections(), 2);
+}
+
 TEST(HttpClient, AFreshConnectionClosedUnansweredIsAFailure) {
-  auto unanswered = ScriptedAnswer::Raw("");
-  unanswered.close_after = true;
-  RecordingHttpHost host({unanswered, ScriptedAnswer::Ok("never fetched")});
+  RecordingHttpHost host({Unanswered(), ScriptedAnswer::Ok("never fetched")});
   auto client = ClientFor(host);
   EXPECT_THROW(client.Get("/1"), NetworkError);
   EXPECT_EQ(host.Connections(), 1);
