@@ -14,10 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,9 +84,9 @@ void Serve(int listener, const std::string* by_length, const std::string* by_chu
       }
       const bool chunked = pending.compare(0, 13, "GET /chunked ") == 0;
       pending.erase(0, end + 4);
-      const std::string head = chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                       : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(by_length->size()) +
-                                             "\r\n\r\n";
+      const std::string head =
+          chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(by_length->size()) + "\r\n\r\n";
       const std::string& payload = chunked ? *by_chunks : *by_length;
       if (!SendAll(fd, head.data(), head.size()) || !SendAll(fd, payload.data(), payload.size())) break;
     }
@@ -135,7 +134,6 @@ int DownloadOnce(const std::string& port, const std::string& path) {
   }
   return pumps > 0 ? 0 : 1;
 }
-
 
 // The host's listening socket on 127.0.0.1 at an ephemeral port; -1 on failure.
 int Listen(std::string* port) {

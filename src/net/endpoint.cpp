@@ -6,8 +6,7 @@ namespace tarsel::net {
 namespace {
 
 bool IsHostCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
 
 }  // namespace
@@ -18,7 +17,8 @@ Endpoint ParseEndpoint(std::string_view host_port) {
   if (host.empty()) throw std::invalid_argument("host address '" + std::string(host_port) + "' names no host");
   for (char c : host)
     if (!IsHostCharacter(c))
-      throw std::invalid_argument("host address '" + std::string(host_port) + "' holds a character a host name cannot have");
+      throw std::invalid_argument("host address '" + std::string(host_port) +
+                                  "' holds a character a host name cannot have");
   Endpoint endpoint{std::string(host), 80};
   if (colon == std::string_view::npos) return endpoint;
   const std::string_view port = host_port.substr(colon + 1);

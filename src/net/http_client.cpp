@@ -1,6 +1,6 @@
 #include "net/http_client.h"
 
-#include <optional>
+#include <new>
 #include <stdexcept>
 
 #include "core/http/cookie_jar.h"
@@ -64,7 +64,13 @@ std::string HttpClient::Get(const std::string& path) {
   const bool reusing = static_cast<bool>(socket);
   for (int attempt = 0;; ++attempt) {
     if (!socket) socket = ConnectPumped(s.server, s.limits, s.pump);
-    ExchangeResult result = Exchange(socket, request, s.limits, s.pump, check_head);
+    ExchangeResult result;
+    try {
+      result = Exchange(socket, request, s.limits, s.pump, check_head);
+    } catch (const std::bad_alloc&) {
+      // A body within the cap can still be more than a 32-bit process finds room for: a transfer failure too.
+      throw NetworkError("the response from " + s.server.host + " is too large to hold in memory");
+    }
     if (result.outcome == ExchangeResult::Outcome::kComplete) {
       if (result.reusable) s.kept = std::move(socket);
       return std::move(result.body);

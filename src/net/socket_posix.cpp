@@ -62,7 +62,8 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port) {
   addrinfo* found = nullptr;
   const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (rc != 0) {
-    throw NetworkError("cannot resolve host name '" + host + "': " + (rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc)));
+    throw NetworkError("cannot resolve host name '" + host +
+                       "': " + (rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc)));
   }
   std::vector<SocketAddress> addresses;
   for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
@@ -135,7 +136,8 @@ size_t TcpSocket::Send(const char* data, size_t size) {
   const ssize_t sent = send(static_cast<int>(handle_), data, size, MSG_NOSIGNAL);
   if (sent >= 0) return static_cast<size_t>(sent);
   if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
-  if (IsLostConnection(errno)) throw ConnectionLost("connection to " + peer_ + " lost while sending: " + ErrorText(errno));
+  if (IsLostConnection(errno))
+    throw ConnectionLost("connection to " + peer_ + " lost while sending: " + ErrorText(errno));
   throw NetworkError("sending to " + peer_ + " failed: " + ErrorText(errno));
 }
 

@@ -1,8 +1,7 @@
 // TCP sockets on Windows (Winsock 2), for the launcher and its Windows tests.
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-
-#include <windows.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,17 +37,17 @@ void EnsureWinsock() {
 
 std::string ErrorText(int code) {
   wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring wide = length > 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
   if (text != nullptr) LocalFree(text);
   while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' || wide.back() == L'.'))
     wide.pop_back();
   std::string utf8;
   if (!wide.empty()) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                          nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     utf8.resize(static_cast<size_t>(std::max(bytes, 0)));
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
   }
@@ -183,7 +182,8 @@ size_t TcpSocket::Send(const char* data, size_t size) {
   if (sent != SOCKET_ERROR) return static_cast<size_t>(sent);
   const int error = WSAGetLastError();
   if (error == WSAEWOULDBLOCK) return 0;
-  if (IsLostConnection(error)) throw ConnectionLost("connection to " + peer_ + " lost while sending: " + ErrorText(error));
+  if (IsLostConnection(error))
+    throw ConnectionLost("connection to " + peer_ + " lost while sending: " + ErrorText(error));
   throw NetworkError("sending to " + peer_ + " failed: " + ErrorText(error));
 }
 

@@ -1,8 +1,8 @@
-#include "core/http/chunked_decoder.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "core/http/chunked_decoder.h"
 
 namespace tarsel::http {
 namespace {

@@ -1,7 +1,6 @@
-#include "core/http/cookie_jar.h"
-
 #include <gtest/gtest.h>
 
+#include "core/http/cookie_jar.h"
 #include "core/http/cookie_match.h"
 
 namespace tarsel::http {
@@ -151,8 +150,8 @@ TEST(CookieDate, ReadsTheUsualFormats) {
 TEST(CookieDate, RefusesImpossibleDates) {
   EXPECT_EQ(ParseCookieDate(""), std::nullopt);
   EXPECT_EQ(ParseCookieDate("never"), std::nullopt);
-  EXPECT_EQ(ParseCookieDate("06 Nov 1994"), std::nullopt);            // no time
-  EXPECT_EQ(ParseCookieDate("30 Feb 2024 00:00:00"), std::nullopt);   // no such day
+  EXPECT_EQ(ParseCookieDate("06 Nov 1994"), std::nullopt);           // no time
+  EXPECT_EQ(ParseCookieDate("30 Feb 2024 00:00:00"), std::nullopt);  // no such day
   EXPECT_EQ(ParseCookieDate("29 Feb 2023 00:00:00"), std::nullopt);
   EXPECT_EQ(ParseCookieDate("06 Nov 1994 24:00:00"), std::nullopt);
   EXPECT_EQ(ParseCookieDate("06 Nov 1600 08:49:37"), std::nullopt);   // before 1601

@@ -1,8 +1,8 @@
-#include "core/http/request_builder.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "core/http/request_builder.h"
 
 namespace tarsel::http {
 namespace {

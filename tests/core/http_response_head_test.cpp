@@ -1,6 +1,6 @@
-#include "core/http/response_head.h"
-
 #include <gtest/gtest.h>
+
+#include "core/http/response_head.h"
 
 namespace tarsel::http {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/http/response_parser.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "core/http/response_parser.h"
 
 namespace tarsel::http {
 namespace {
@@ -43,8 +43,8 @@ const ResponseCase kCases[] = {
     {"ByLength", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", Expect::kDone, 200, "hello", true},
     {"ByLengthZero", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", Expect::kDone, 200, "", true},
     {"ByLengthWithBareLineFeeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nhi", Expect::kDone, 200, "hi", true},
-    {"ByLengthLeavesWhatFollows", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhiEXTRA", Expect::kDone, 200, "hi",
-     true, 5},
+    {"ByLengthLeavesWhatFollows", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nhiEXTRA", Expect::kDone, 200, "hi", true,
+     5},
     {"RepeatedEqualLengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 3, 3\r\n\r\nabc", Expect::kDone,
      200, "abc", true},
     {"ByChunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
@@ -57,8 +57,8 @@ const ResponseCase kCases[] = {
     {"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", Expect::kDone, 204, "", true},
     {"NotModifiedIgnoresLength", "HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n", Expect::kDone, 304, "",
      true},
-    {"ContinueThenOk", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Expect::kDone, 200,
-     "ok", true},
+    {"ContinueThenOk", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Expect::kDone,
+     200, "ok", true},
     {"TwoContinuesThenOk",
      "HTTP/1.1 100 Continue\r\nX: y\r\n\r\nHTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n!",
      Expect::kDone, 200, "!", true},
@@ -89,7 +89,8 @@ const ResponseCase kCases[] = {
     {"BlankBeforeColon", "HTTP/1.1 200 OK\r\nContent-Length : 1\r\n\r\nx", Expect::kError},
     {"FoldBeforeAnyField", "HTTP/1.1 200 OK\r\n folded\r\n\r\n", Expect::kError},
     {"StrayCarriageReturn", "HTTP/1.1 200 OK\r\nX: a\rb\r\nContent-Length: 0\r\n\r\n", Expect::kError},
-    {"LengthAndChunked", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+    {"LengthAndChunked",
+     "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
      Expect::kError},
     {"ConflictingLengths", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello!", Expect::kError},
     {"ConflictingLengthsInOneField", "HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nhello!", Expect::kError},
@@ -99,13 +100,16 @@ const ResponseCase kCases[] = {
     {"LengthHuge", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", Expect::kError},
     {"UnknownTransferCoding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nxx", Expect::kError},
     {"GzipThenChunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n", Expect::kError},
-    {"ChunkSizeNotHex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n", Expect::kError},
+    {"ChunkSizeNotHex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n",
+     Expect::kError},
     {"ChunkSizeMissing", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n\r\nhello\r\n0\r\n\r\n", Expect::kError},
-    {"ChunkSizeNegative", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-5\r\nhello\r\n0\r\n\r\n", Expect::kError},
+    {"ChunkSizeNegative", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-5\r\nhello\r\n0\r\n\r\n",
+     Expect::kError},
     {"ChunkSizeOverflow", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000000000000\r\n", Expect::kError},
     {"ChunkLongerThanItsSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nhello\r\n0\r\n\r\n",
      Expect::kError},
-    {"ChunkSizeLineBadEnd", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\rxhello\r\n0\r\n\r\n", Expect::kError},
+    {"ChunkSizeLineBadEnd", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\rxhello\r\n0\r\n\r\n",
+     Expect::kError},
     {"TruncatedByLength", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf", Expect::kErrorAtClose},
     {"TruncatedInChunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", Expect::kErrorAtClose},
     {"TruncatedBeforeLastChunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
@@ -199,8 +203,8 @@ TEST(ResponseParser, HeaderBlockJustUnderTheLimitPasses) {
   std::string body = "";
   EXPECT_EQ(FeedResponse(state, head, body, limits).status, ParseStatus::kDone);
   ResponseState longer{};
-  EXPECT_EQ(FeedResponse(longer, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nX: " + std::string(22, 'a') + "\r\n\r\n", body,
-                         limits)
+  EXPECT_EQ(FeedResponse(longer, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nX: " + std::string(22, 'a') + "\r\n\r\n",
+                         body, limits)
                 .status,
             ParseStatus::kError);
 }

@@ -94,8 +94,9 @@ TEST(HttpClient, ReusesTheConnectionForTheSecondFetch) {
 }
 
 TEST(HttpClient, ReusesAfterAChunkedBody) {
-  RecordingHttpHost host({ScriptedAnswer::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\none\r\n0\r\n\r\n"),
-                          ScriptedAnswer::Ok("two")});
+  RecordingHttpHost host(
+      {ScriptedAnswer::Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\none\r\n0\r\n\r\n"),
+       ScriptedAnswer::Ok("two")});
   auto client = ClientFor(host);
   EXPECT_EQ(client.Get("/1"), "one");
   EXPECT_EQ(client.Get("/2"), "two");
@@ -124,7 +125,8 @@ TEST_P(ConnectionNotReused, WhenTheHostSaysItWillClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConnectionNotReused,
-    ::testing::Values(NoReuseCase{"ConnectionClose", "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 3\r\n\r\none"},
+    ::testing::Values(NoReuseCase{"ConnectionClose",
+                                  "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 3\r\n\r\none"},
                       NoReuseCase{"Http10", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\none"},
                       NoReuseCase{"BodyUntilClose", "HTTP/1.1 200 OK\r\n\r\none"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -206,7 +208,8 @@ TEST(HttpClient, AFreshConnectionClosedUnansweredIsAFailure) {
 }
 
 TEST(HttpClient, WorksAgainAfterAFailure) {
-  RecordingHttpHost host({ScriptedAnswer::Raw("HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"), ScriptedAnswer::Ok("ok")});
+  RecordingHttpHost host(
+      {ScriptedAnswer::Raw("HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"), ScriptedAnswer::Ok("ok")});
   auto client = ClientFor(host);
   EXPECT_THROW(client.Get("/1"), NetworkError);
   EXPECT_EQ(client.Get("/2"), "ok");
@@ -270,10 +273,11 @@ const ResponseCase kResponses[] = {
     {"Unauthorized", "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic\r\nContent-Length: 0\r\n\r\n", false},
     {"BadChunkSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nxyz\r\nhello\r\n0\r\n\r\n", false},
     {"ChunkSizeTooSmall", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhello\r\n0\r\n\r\n", false},
-    {"LengthAndChunked", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
-     false},
+    {"LengthAndChunked",
+     "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", false},
     {"TruncatedByLength", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly this", false, "", true},
-    {"TruncatedByChunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n5\r\nwor", false, "", true},
+    {"TruncatedByChunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n5\r\nwor", false, "",
+     true},
     {"TruncatedHead", "HTTP/1.1 200 OK\r\nContent-Le", false, "", true},
     {"HeaderBomb", HeaderBomb(), false},
     {"OverCapByLength", "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n" + std::string(2000, 'x'), false, "", false,
@@ -344,7 +348,8 @@ TEST(HttpClient, SilentHostFailsAfterTheIdleLimitWhilePumping) {
   limits.idle_timeout = 300ms;
   limits.read_wait_slice = 50ms;
   int pumps = 0;
-  auto client = ClientFor(host, [&] { ++pumps; }, limits);
+  auto client = ClientFor(
+      host, [&] { ++pumps; }, limits);
   EXPECT_THROW(client.Get("/file"), NetworkError);
   EXPECT_GE(pumps, 3);  // 300 ms of silence in waits of at most 50 ms, a pump after each
 }
@@ -363,7 +368,8 @@ TEST(HttpClient, UnansweredConnectAttemptGivesUpAtTheLimitWhilePumping) {
   HttpLimits limits;
   limits.connect_timeout = 700ms;
   int pumps = 0;
-  HttpClient client(ParseEndpoint(stalled.address()), [&] { ++pumps; }, limits);
+  HttpClient client(
+      ParseEndpoint(stalled.address()), [&] { ++pumps; }, limits);
   try {
     client.Get("/file");
     FAIL() << "no failure";
@@ -414,8 +420,8 @@ TEST(ParseEndpoint, TakesHostAndOptionalPort) {
   EXPECT_EQ(ParseEndpoint("127.0.0.1:8080").host, "127.0.0.1");
   EXPECT_EQ(ParseEndpoint("127.0.0.1:8080").port, 8080);
   EXPECT_EQ(ParseEndpoint("h:65535").port, 65535);
-  for (const char* bad : {"", ":80", "h:", "h:0", "h:65536", "h:-1", "h:8o", "h:80:80", "h h", "h/x", "h\r\n",
-                          "h:123456", "[::1]:80"})
+  for (const char* bad :
+       {"", ":80", "h:", "h:0", "h:65536", "h:-1", "h:8o", "h:80:80", "h h", "h/x", "h\r\n", "h:123456", "[::1]:80"})
     EXPECT_THROW(ParseEndpoint(bad), std::invalid_argument) << bad;
 }
 

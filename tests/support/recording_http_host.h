@@ -19,11 +19,11 @@ namespace tarsel::test {
 
 struct ScriptedAnswer {
   std::string bytes;
-  size_t piece_bytes = 0;                     // 0: send all at once; otherwise pieces of this size...
+  size_t piece_bytes = 0;                    // 0: send all at once; otherwise pieces of this size...
   std::chrono::milliseconds piece_delay{0};  // ...each after this pause
-  bool close_after = false;                   // end the connection once the bytes are out
-  bool reset_after = false;                   // abort the connection (RST) once the bytes are out
-  bool silent = false;                        // send nothing and hold the connection until the host stops
+  bool close_after = false;                  // end the connection once the bytes are out
+  bool reset_after = false;                  // abort the connection (RST) once the bytes are out
+  bool silent = false;                       // send nothing and hold the connection until the host stops
 
   static ScriptedAnswer Ok(const std::string& body, const std::string& extra_headers = "");
   static ScriptedAnswer Raw(std::string bytes) { return ScriptedAnswer{std::move(bytes)}; }

@@ -10,17 +10,17 @@
 namespace tarsel::http {
 
 enum class ChunkedPhase : uint8_t {
-  kSize,           // hex digits of a chunk size (the zero value: the first size line)
-  kSizeBlank,      // blanks after the digits
-  kExtension,      // ";name=value" after the size, skipped
-  kSizeLf,         // the LF after the size line's CR
-  kData,           // chunk data
-  kDataCr,         // the line end after chunk data
+  kSize,       // hex digits of a chunk size (the zero value: the first size line)
+  kSizeBlank,  // blanks after the digits
+  kExtension,  // ";name=value" after the size, skipped
+  kSizeLf,     // the LF after the size line's CR
+  kData,       // chunk data
+  kDataCr,     // the line end after chunk data
   kDataLf,
-  kTrailerStart,   // start of a trailer line, or of the empty line that ends the body
-  kTrailer,        // a trailer field, skipped
+  kTrailerStart,  // start of a trailer line, or of the empty line that ends the body
+  kTrailer,       // a trailer field, skipped
   kTrailerLf,
-  kFinalLf,        // the LF of the empty line that ends the body
+  kFinalLf,  // the LF of the empty line that ends the body
   kDone,
   kError,
 };
@@ -29,11 +29,11 @@ enum class ChunkedPhase : uint8_t {
 struct ChunkedState {
   ChunkedPhase phase;
   uint8_t size_digits;
-  uint16_t line_bytes;       // of the current size line, extension included
-  uint64_t chunk_size;       // while reading the size; then what is left of the chunk's data
-  uint64_t body_bytes;       // data bytes announced so far
+  uint16_t line_bytes;  // of the current size line, extension included
+  uint64_t chunk_size;  // while reading the size; then what is left of the chunk's data
+  uint64_t body_bytes;  // data bytes announced so far
   uint64_t trailer_bytes;
-  const char* error;         // what went wrong, once phase is kError
+  const char* error;  // what went wrong, once phase is kError
 };
 
 // Longest chunk size line accepted (digits, extension and line end).

@@ -79,7 +79,7 @@ void CookieJar::Store(std::string_view set_cookie, std::string_view request_host
       cookie.host_only = false;
     } else if (EqualsIgnoreCase(key, "Path")) {
       cookie.path = !argument.empty() && argument.front() == '/' ? std::string(argument)
-                                                                   : DefaultCookiePath(PathWithoutQuery(request_target));
+                                                                 : DefaultCookiePath(PathWithoutQuery(request_target));
     } else if (EqualsIgnoreCase(key, "Secure")) {
       // This client speaks plain HTTP only: a cookie meant for secure channels is never ours to send.
       return;

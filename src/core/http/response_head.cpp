@@ -18,7 +18,8 @@ std::vector<std::string_view> ResponseHead::All(std::string_view name) const {
 }
 
 std::optional<std::string> ResponseFailure(const ResponseHead& head) {
-  const std::string status_text = "HTTP " + std::to_string(head.status) + (head.reason.empty() ? "" : " " + head.reason);
+  const std::string status_text =
+      "HTTP " + std::to_string(head.status) + (head.reason.empty() ? "" : " " + head.reason);
   if (head.status >= 200 && head.status <= 299) {
     if (head.status != 201 && head.Find("Location") != nullptr)
       return status_text + ": the response names another location, which is not followed";

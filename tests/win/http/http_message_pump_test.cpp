@@ -1,9 +1,8 @@
 // The UI thread stays served while the client waits: a real window receives messages posted from
 // another thread, dispatched by the pump the client calls, while a connection attempt goes unanswered
 // and while the host dribbles a body.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <set>
