@@ -1,7 +1,10 @@
 // TCP sockets on Windows (Winsock 2), for the launcher and its Windows tests.
-#include <windows.h>
+// winsock2.h must come before windows.h, which would otherwise bring in the old winsock.h.
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <windows.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstring>
