@@ -1,6 +1,8 @@
-# tarsel_add_launcher(<target> VERSION <a.b.c.d> [NO_VERSION_RECORD])
+# tarsel_add_launcher(<target> VERSION <a.b.c.d> [NO_VERSION_RECORD] [PUBLIC_KEY <pem file> | NO_PUBLIC_KEY])
 # Links the launcher from the shared libraries and its own resources. The tests build extra copies
-# of the same program that differ only in their version record.
+# of the same program that differ only in their version record or their release key.
+# The release key (the public half that checks downloaded updates) defaults to TARSEL_UPDATE_PUBLIC_KEY;
+# a launcher without one refuses every update.
 set(TARSEL_RESOURCE_DIR "${CMAKE_SOURCE_DIR}/src/app/resources" CACHE INTERNAL "")
 
 # The skin pictures, listed once for every resource script that includes them (the launchers' and the
@@ -19,8 +21,35 @@ function(tarsel_depends_on_skins)
   set_property(SOURCE ${ARGN} APPEND PROPERTY OBJECT_DEPENDS "${TARSEL_SKINS_RC}" ${TARSEL_SKIN_FILES})
 endfunction()
 
+# Writes <target>_update_public_key.cpp, the one definition of the key text in that executable, and names it
+# in <out_var>. A key file must hold a public key and nothing private: whatever it holds ends up in the program.
+function(tarsel_update_public_key_source target pem_file out_var)
+  set(TARSEL_KEY_TARGET "${target}")
+  set(TARSEL_KEY_PEM "")
+  set(TARSEL_KEY_ORIGIN "none, so every update is refused")
+  if(pem_file)
+    get_filename_component(pem_file "${pem_file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT EXISTS "${pem_file}")
+      message(FATAL_ERROR "${target}: the release key file does not exist: ${pem_file}")
+    endif()
+    file(READ "${pem_file}" TARSEL_KEY_PEM)
+    if(TARSEL_KEY_PEM MATCHES "PRIVATE KEY")
+      message(FATAL_ERROR "${target}: ${pem_file} holds a private key; give the launcher the public half "
+                          "(openssl pkey -in <private.pem> -pubout)")
+    endif()
+    if(NOT TARSEL_KEY_PEM MATCHES "-----BEGIN PUBLIC KEY-----" OR TARSEL_KEY_PEM MATCHES "\\)tarsel_pem")
+      message(FATAL_ERROR "${target}: ${pem_file} is not a PEM \"PUBLIC KEY\" file")
+    endif()
+    set(TARSEL_KEY_ORIGIN "${pem_file}")
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${pem_file}")
+  endif()
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_update_public_key.cpp")
+  configure_file("${CMAKE_SOURCE_DIR}/cmake/update_public_key.cpp.in" "${source}" @ONLY)
+  set(${out_var} "${source}" PARENT_SCOPE)
+endfunction()
+
 function(tarsel_add_launcher target)
-  cmake_parse_arguments(ARG "NO_VERSION_RECORD" "VERSION" "" ${ARGN})
+  cmake_parse_arguments(ARG "NO_VERSION_RECORD;NO_PUBLIC_KEY" "VERSION;PUBLIC_KEY" "" ${ARGN})
   string(REPLACE "." "," TARSEL_VERSION_COMMAS "${ARG_VERSION}")
   set(TARSEL_VERSION_TEXT "${ARG_VERSION}")
   set(TARSEL_ICON_FILE "${CMAKE_SOURCE_DIR}/assets/mainicon.ico")
@@ -36,6 +65,18 @@ function(tarsel_add_launcher target)
 
   add_executable(${target} WIN32 "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
   tarsel_depends_on_skins("${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
+endfunction()
+
+  set(key_file "${TARSEL_UPDATE_PUBLIC_KEY}")
+  if(ARG_NO_PUBLIC_KEY)
+    set(key_file "")
+  elseif(DEFINED ARG_PUBLIC_KEY)
+    set(key_file "${ARG_PUBLIC_KEY}")
+  endif()
+  tarsel_update_public_key_source(${target} "${key_file}" key_source)
+
+  add_executable(${target} WIN32 "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc"
+                 "${key_source}")
   target_link_libraries(${target} PRIVATE tarsel_win tarsel_warnings)
   target_link_options(${target} PRIVATE -municode -mwindows)
   if(CMAKE_BUILD_TYPE STREQUAL "Release")

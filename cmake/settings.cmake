@@ -20,13 +20,9 @@ foreach(part IN ITEMS ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE
   endif()
 endforeach()
 
-set(TARSEL_UPDATE_PUBLIC_KEY_PEM "")
-if(TARSEL_UPDATE_PUBLIC_KEY)
-  if(NOT EXISTS "${TARSEL_UPDATE_PUBLIC_KEY}")
-    message(FATAL_ERROR "TARSEL_UPDATE_PUBLIC_KEY names a file that does not exist: ${TARSEL_UPDATE_PUBLIC_KEY}")
-  endif()
-  file(READ "${TARSEL_UPDATE_PUBLIC_KEY}" TARSEL_UPDATE_PUBLIC_KEY_PEM)
-  set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${TARSEL_UPDATE_PUBLIC_KEY}")
+# The release key is compiled into each launcher by tarsel_add_launcher (cmake/launcher.cmake).
+if(TARSEL_UPDATE_PUBLIC_KEY AND NOT EXISTS "${TARSEL_UPDATE_PUBLIC_KEY}")
+  message(FATAL_ERROR "TARSEL_UPDATE_PUBLIC_KEY names a file that does not exist: ${TARSEL_UPDATE_PUBLIC_KEY}")
 endif()
 
 set(TARSEL_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")

@@ -16,6 +16,13 @@ if(WIN32)
                              _WIN32_WINNT=0x0601 WINVER=0x0601)
 endif()
 
+option(TARSEL_LIBFUZZER "Build the fuzz targets with libFuzzer (needs clang)" OFF)
+if(TARSEL_LIBFUZZER AND NOT WIN32)
+  # The code under test needs coverage feedback too, not only the fuzz targets' own files.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(TARSEL_SANITIZE AND NOT WIN32)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)

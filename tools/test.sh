@@ -2,7 +2,8 @@
 # The whole test suite, from a clean clone:
 #   1. the portable core, natively, under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   2. the shipped 32-bit Windows program (i686), built warning-free;
-#   3. the same program for x86_64 with every Windows test, run under wine64.
+#   3. the same program for x86_64 with every Windows test, run under wine64; it holds the repository's test
+#      release key (the shipped build holds none unless the operator names one).
 # tools/test.sh [native] [i686] [windows] runs only the named stages (all by default).
 # Extra arguments after "--" go to every ctest call (for example: -- -R Version).
 set -euo pipefail
@@ -41,7 +42,8 @@ if want windows; then
   echo "== x86_64 build, tests under Wine"
   cmake -S "$root" -B "$build/x86_64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" \
-    -DTARSEL_I686_LAUNCHER="$build/i686/src/tarsel.exe" >/dev/null
+    -DTARSEL_I686_LAUNCHER="$build/i686/src/tarsel.exe" \
+    -DTARSEL_UPDATE_PUBLIC_KEY="$root/tests/keys/release-test-public.pem" >/dev/null
   cmake --build "$build/x86_64" -j "$jobs"
   ctest --test-dir "$build/x86_64" --output-on-failure "${ctest_args[@]}"
 fi

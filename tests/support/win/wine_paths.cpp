@@ -16,6 +16,7 @@ std::wstring LauncherExe() { return WinePath(TARSEL_LAUNCHER_EXE); }
 std::wstring NoVersionExe() { return WinePath(TARSEL_NO_VERSION_EXE); }
 std::wstring WideVersionExe() { return WinePath(TARSEL_WIDE_VERSION_EXE); }
 std::wstring NextLauncherExe() { return WinePath(TARSEL_NEXT_EXE); }
+std::wstring UnkeyedLauncherExe() { return WinePath(TARSEL_UNKEYED_EXE); }
 std::wstring I686LauncherExe() { return WinePath(TARSEL_I686_LAUNCHER_EXE); }
 
 }  // namespace tarsel::test

@@ -13,6 +13,8 @@ std::wstring LauncherExe();
 std::wstring NoVersionExe();
 std::wstring WideVersionExe();
 std::wstring NextLauncherExe();
+// The launcher built without a release key.
+std::wstring UnkeyedLauncherExe();
 // The shipped 32-bit launcher; empty when the build was not told where it is.
 std::wstring I686LauncherExe();
 

@@ -1,0 +1,246 @@
+// Download speed and memory of the HTTP client against curl, on a loopback host serving 64 MiB.
+// Both clients run as child processes of this program, one at a time, so each gets the same host
+// and its own peak memory (wait4's rusage). The host is a forked process of its own: a child's peak
+// memory counts the process it was spawned from, which must therefore stay small.
+//   http_download_bench [runs]          the comparison (default 7 runs per client and framing)
+//   http_download_bench --serve         only the host, on a port it prints (for profiling by hand)
+//   http_download_bench --client PORT PATH   one download by our client (used by the comparison)
+//   http_download_bench --fill          only fill 64 MiB of fresh memory as the client's body does: the
+//                                       floor that any client holding the body pays (no network at all)
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/http_client.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr size_t kBodyBytes = size_t{64} * 1024 * 1024;
+
+std::string MakeBody() {
+  std::string body(kBodyBytes, '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : body) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  return body;
+}
+
+std::string ChunkedFraming(const std::string& body) {
+  std::string framed;
+  framed.reserve(body.size() + body.size() / 1000 + 64);
+  constexpr size_t kChunk = 64 * 1024;
+  char size[32];
+  for (size_t i = 0; i < body.size(); i += kChunk) {
+    const size_t n = std::min(kChunk, body.size() - i);
+    std::snprintf(size, sizeof size, "%zx\r\n", n);
+    framed.append(size).append(body, i, n).append("\r\n");
+  }
+  return framed.append("0\r\n\r\n");
+}
+
+bool SendAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    data += sent;
+    size -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+// Serves /length (Content-Length) and /chunked, one connection at a time, keeping each open for more requests.
+void Serve(int listener, const std::string* by_length, const std::string* by_chunks) {
+  for (;;) {
+    const int fd = accept(listener, nullptr, nullptr);
+    if (fd < 0) return;
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+      const size_t end = pending.find("\r\n\r\n");
+      if (end == std::string::npos) {
+        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        pending.append(buffer, static_cast<size_t>(got));
+        continue;
+      }
+      const bool chunked = pending.compare(0, 13, "GET /chunked ") == 0;
+      pending.erase(0, end + 4);
+      const std::string head =
+          chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(by_length->size()) + "\r\n\r\n";
+      const std::string& payload = chunked ? *by_chunks : *by_length;
+      if (!SendAll(fd, head.data(), head.size()) || !SendAll(fd, payload.data(), payload.size())) break;
+    }
+    close(fd);
+  }
+}
+
+struct Run {
+  double seconds;
+  double peak_mib;
+  bool ok;
+};
+
+Run RunChild(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return {0, 0, false};
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+int DownloadOnce(const std::string& port, const std::string& path) {
+  size_t pumps = 0;
+  tarsel::net::HttpClient client(tarsel::net::ParseEndpoint("127.0.0.1:" + port), [&] { ++pumps; });
+  try {
+    const std::string body = client.Get(path);
+    if (body.size() != kBodyBytes) {
+      std::fprintf(stderr, "wrong size %zu\n", body.size());
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "download failed: %s\n", e.what());
+    return 1;
+  }
+  return pumps > 0 ? 0 : 1;
+}
+
+// The host's listening socket on 127.0.0.1 at an ephemeral port; -1 on failure.
+int Listen(std::string* port) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 4) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    std::perror("listen");
+    return -1;
+  }
+  *port = std::to_string(ntohs(address.sin_port));
+  return listener;
+}
+
+// Builds the bodies and serves them; writes one byte to `ready_fd` (when not -1) once it is ready.
+[[noreturn]] void RunHost(int listener, int ready_fd) {
+  const std::string body = MakeBody();
+  const std::string chunked = ChunkedFraming(body);
+  if (ready_fd >= 0) {
+    const char ready = 1;
+    if (write(ready_fd, &ready, 1) != 1) std::_Exit(1);
+    close(ready_fd);
+  }
+  Serve(listener, &body, &chunked);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+// The body's memory alone: reserved at once and written in receive-sized pieces, as a download by length does.
+int FillOnce() {
+  std::string body;
+  body.reserve(kBodyBytes);
+  const std::string piece(256 * 1024, 'x');
+  while (body.size() < kBodyBytes) body.append(piece);
+  return body.size() == kBodyBytes ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--client") == 0) return DownloadOnce(argv[2], argv[3]);
+  if (argc == 2 && std::strcmp(argv[1], "--fill") == 0) return FillOnce();
+  std::string port;
+  const int listener = Listen(&port);
+  if (listener < 0) return 1;
+  if (argc == 2 && std::strcmp(argv[1], "--serve") == 0) {
+    std::printf("serving /length and /chunked on 127.0.0.1:%s\n", port.c_str());
+    std::fflush(stdout);
+    RunHost(listener, -1);
+  }
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+
+  int ready_pipe[2];
+  if (pipe(ready_pipe) != 0) return 1;
+  const pid_t host = fork();
+  if (host == 0) {
+    close(ready_pipe[0]);
+    RunHost(listener, ready_pipe[1]);
+  }
+  close(ready_pipe[1]);
+  close(listener);
+  char ready = 0;
+  if (host < 0 || read(ready_pipe[0], &ready, 1) != 1) {
+    std::fprintf(stderr, "the host did not start\n");
+    return 1;
+  }
+
+  char self[4096] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
+
+  std::printf("HTTP download of %zu MiB from a loopback host, median of %d runs each\n", kBodyBytes >> 20, runs);
+  std::printf("%-16s %-8s %10s %12s %10s\n", "framing", "client", "seconds", "MiB/s", "peak MiB");
+  int failures = 0;
+  std::vector<double> fill_s, fill_m;
+  for (int i = 0; i < runs; ++i) {
+    const Run fill = RunChild({self, "--fill"});
+    failures += !fill.ok;
+    fill_s.push_back(fill.seconds);
+    fill_m.push_back(fill.peak_mib);
+  }
+  std::printf("%-16s %-8s %10.3f %12s %10.1f\n", "(no network)", "fill", Median(fill_s), "-", Median(fill_m));
+  for (const char* path : {"/length", "/chunked"}) {
+    const std::string url = "http://127.0.0.1:" + port + path;
+    std::vector<double> ours_s, ours_m, curl_s, curl_m;
+    for (int i = 0; i < runs; ++i) {
+      // Alternate the two clients so that any drift of the machine's load falls on both.
+      const Run ours = RunChild({self, "--client", port, path});
+      const Run theirs = RunChild({"curl", "-s", "-f", "-o", "/dev/null", url});
+      failures += !ours.ok + !theirs.ok;
+      ours_s.push_back(ours.seconds);
+      ours_m.push_back(ours.peak_mib);
+      curl_s.push_back(theirs.seconds);
+      curl_m.push_back(theirs.peak_mib);
+    }
+    const char* framing = std::strcmp(path, "/length") == 0 ? "Content-Length" : "chunked";
+    const double mib = static_cast<double>(kBodyBytes >> 20);
+    std::printf("%-16s %-8s %10.3f %12.0f %10.1f\n", framing, "tarsel", Median(ours_s), mib / Median(ours_s),
+                Median(ours_m));
+    std::printf("%-16s %-8s %10.3f %12.0f %10.1f\n", framing, "curl", Median(curl_s), mib / Median(curl_s),
+                Median(curl_m));
+    std::printf("%-16s time ratio tarsel/curl: %.2f; less the memory fill: %.2f\n", framing,
+                Median(ours_s) / Median(curl_s), (Median(ours_s) - Median(fill_s)) / Median(curl_s));
+  }
+  kill(host, SIGTERM);
+  waitpid(host, nullptr, 0);
+  if (failures > 0) std::printf("%d downloads FAILED\n", failures);
+  return failures > 0 ? 1 : 0;
+}

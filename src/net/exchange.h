@@ -1,0 +1,34 @@
+// One request and its response over one connection, with the UI served between waits.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/http/response_head.h"
+#include "net/http_client.h"
+#include "net/socket.h"
+
+namespace tarsel::net {
+
+struct ExchangeResult {
+  enum class Outcome {
+    kComplete,
+    // The peer closed or reset the connection before a single byte of the response: on a kept
+    // connection that only means the host had dropped it meanwhile.
+    kClosedBeforeResponse,
+  };
+  Outcome outcome = Outcome::kComplete;
+  std::string body;
+  bool reusable = false;  // the connection may carry the next request
+};
+
+// Called once the final response's head is known, before its body is read; throws to reject it.
+using HeadCheck = std::function<void(const http::ResponseHead&)>;
+
+// Sends `request` and reads the whole response. Every wait lasts at most limits.read_wait_slice and is
+// followed by a pump call, as is every piece of data sent or received; no byte for limits.idle_timeout
+// fails the transfer. Throws NetworkError for every failure other than kClosedBeforeResponse.
+ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const HttpLimits& limits,
+                        const MessagePump& pump, const HeadCheck& check_head);
+
+}  // namespace tarsel::net

@@ -1,0 +1,85 @@
+#include "net/http_client.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "core/http/cookie_jar.h"
+#include "core/http/request_builder.h"
+#include "net/exchange.h"
+#include "net/pumped_connect.h"
+#include "net/socket.h"
+
+namespace tarsel::net {
+namespace {
+
+http::CookieTime Now() { return std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now()); }
+
+// The pump may run any window message; one of them starting another transfer on this client would
+// interleave two requests on one connection.
+class NotReentered {
+ public:
+  explicit NotReentered(bool& busy) : busy_(busy) {
+    if (busy_) throw std::logic_error("HttpClient::Get called again while a transfer is under way");
+    busy_ = true;
+  }
+  ~NotReentered() { busy_ = false; }
+  NotReentered(const NotReentered&) = delete;
+  NotReentered& operator=(const NotReentered&) = delete;
+
+ private:
+  bool& busy_;
+};
+
+}  // namespace
+
+struct HttpClient::State {
+  Endpoint server;
+  MessagePump pump;
+  HttpLimits limits;
+  http::CookieJar cookies;
+  TcpSocket kept;  // the connection left open by the previous response, if any
+  bool busy = false;
+};
+
+HttpClient::HttpClient(Endpoint server, MessagePump pump, HttpLimits limits)
+    : state_(std::make_unique<State>(State{std::move(server), std::move(pump), limits, {}, {}, false})) {}
+
+HttpClient::~HttpClient() = default;
+
+std::string HttpClient::Get(const std::string& path) {
+  State& s = *state_;
+  NotReentered guard(s.busy);
+  const std::string request =
+      http::BuildGetRequest(s.server.host, s.server.port, path, s.cookies.HeaderFor(s.server.host, path, Now()));
+  const HeadCheck check_head = [&](const http::ResponseHead& head) {
+    for (std::string_view set_cookie : head.All("Set-Cookie")) s.cookies.Store(set_cookie, s.server.host, path, Now());
+    if (auto failure = http::ResponseFailure(head)) throw NetworkError(*failure);
+  };
+
+  // The socket lives outside the exchange so that any failure, thrown or not, drops it.
+  TcpSocket socket = std::move(s.kept);
+  // Anything readable on an idle kept connection is its end or bytes never asked for (some hosts say
+  // "408" before they drop an idle connection): either way it cannot carry this request.
+  if (socket && socket.WaitReadable(std::chrono::milliseconds{0}) == Readiness::kReady) socket = TcpSocket();
+  const bool reusing = static_cast<bool>(socket);
+  for (int attempt = 0;; ++attempt) {
+    if (!socket) socket = ConnectPumped(s.server, s.limits, s.pump);
+    ExchangeResult result;
+    try {
+      result = Exchange(socket, request, s.limits, s.pump, check_head);
+    } catch (const std::bad_alloc&) {
+      // A body within the cap can still be more than a 32-bit process finds room for: a transfer failure too.
+      throw NetworkError("the response from " + s.server.host + " is too large to hold in memory");
+    }
+    if (result.outcome == ExchangeResult::Outcome::kComplete) {
+      if (result.reusable) s.kept = std::move(socket);
+      return std::move(result.body);
+    }
+    // A kept connection the host has meanwhile closed is replaced once; a fresh one closing unanswered is a failure.
+    if (!reusing || attempt > 0)
+      throw NetworkError("the host at " + s.server.host + " closed the connection without answering");
+    socket = TcpSocket();
+  }
+}
+
+}  // namespace tarsel::net

@@ -1,0 +1,76 @@
+// The little the HTTP client needs from a TCP socket, implemented once per platform
+// (socket_posix.cpp, socket_win.cpp). Sockets are non-blocking: every wait is bounded by the caller,
+// which calls the message pump between waits.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/http_client.h"
+
+namespace tarsel::net {
+
+// One address of the host, kept as raw bytes so that this header needs no platform header.
+struct SocketAddress {
+  alignas(8) unsigned char bytes[128] = {};  // a sockaddr_in or sockaddr_in6
+  int length = 0;
+  std::string text;  // for messages: "127.0.0.1:8080"
+};
+
+// The host's addresses. Blocks without pumping: the system resolver cannot be waited on in slices.
+// Throws NetworkError when the name does not resolve.
+std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port);
+
+// The peer closed or reset the connection while we were sending or receiving.
+class ConnectionLost : public NetworkError {
+ public:
+  using NetworkError::NetworkError;
+};
+
+enum class Readiness { kReady, kTimedOut };
+
+class TcpSocket {
+ public:
+  TcpSocket() = default;
+  ~TcpSocket();
+  TcpSocket(TcpSocket&& other) noexcept;
+  TcpSocket& operator=(TcpSocket&& other) noexcept;
+  TcpSocket(const TcpSocket&) = delete;
+  TcpSocket& operator=(const TcpSocket&) = delete;
+
+  // A non-blocking socket whose connection to `address` has been started. Throws NetworkError when
+  // the attempt fails at once.
+  static TcpSocket StartConnect(const SocketAddress& address);
+
+  // Waits at most `slice` for the connection to be made; throws NetworkError when it was refused or failed.
+  Readiness WaitConnected(std::chrono::milliseconds slice);
+  Readiness WaitReadable(std::chrono::milliseconds slice);
+  Readiness WaitWritable(std::chrono::milliseconds slice);
+
+  // Without waiting: the number of bytes taken (0 when none could be), or throws ConnectionLost when the
+  // peer is gone and NetworkError for any other failure.
+  size_t Send(const char* data, size_t size);
+
+  struct Received {
+    size_t bytes = 0;
+    bool would_block = false;  // nothing waiting yet
+    bool closed = false;       // the peer ended the connection in order
+  };
+  // Without waiting. Throws ConnectionLost for a reset connection, NetworkError for any other failure.
+  Received Receive(char* buffer, size_t capacity);
+
+  explicit operator bool() const { return handle_ != kNoSocket; }
+
+ private:
+  static constexpr uintptr_t kNoSocket = ~uintptr_t{0};
+  explicit TcpSocket(uintptr_t handle, std::string peer) : handle_(handle), peer_(std::move(peer)) {}
+  void Close();
+
+  uintptr_t handle_ = kNoSocket;  // SOCKET on Windows, a file descriptor elsewhere
+  std::string peer_;              // for messages
+};
+
+}  // namespace tarsel::net

@@ -1,0 +1,153 @@
+// TCP sockets on POSIX systems, for the native build of the client (tests under the sanitizers,
+// fuzzing, benchmarks).
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "net/socket.h"
+
+namespace tarsel::net {
+namespace {
+
+std::string ErrorText(int code) { return std::system_category().message(code); }
+
+bool IsLostConnection(int code) {
+  return code == ECONNRESET || code == EPIPE || code == ECONNABORTED || code == ENOTCONN;
+}
+
+std::string AddressText(const sockaddr* address, socklen_t length) {
+  char host[NI_MAXHOST] = {};
+  char service[NI_MAXSERV] = {};
+  if (getnameinfo(address, length, host, sizeof host, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+    return "?";
+  std::string text;
+  if (address->sa_family == AF_INET6) {
+    text.append("[").append(host).append("]");
+  } else {
+    text.append(host);
+  }
+  return text.append(":").append(service);
+}
+
+Readiness Poll(int fd, short events, std::chrono::milliseconds slice, short* revents) {
+  pollfd entry{fd, events, 0};
+  for (;;) {
+    const int ready = poll(&entry, 1, static_cast<int>(std::max<int64_t>(slice.count(), 0)));
+    if (ready > 0) {
+      *revents = entry.revents;
+      return Readiness::kReady;
+    }
+    if (ready == 0) return Readiness::kTimedOut;
+    // A signal cut the wait short: the caller's slices keep their own time, so an early return is enough.
+    if (errno == EINTR) return Readiness::kTimedOut;
+    throw NetworkError("poll failed: " + ErrorText(errno));
+  }
+}
+
+}  // namespace
+
+std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+  if (rc != 0) {
+    throw NetworkError("cannot resolve host name '" + host +
+                       "': " + (rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc)));
+  }
+  std::vector<SocketAddress> addresses;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_addrlen > sizeof(SocketAddress::bytes)) continue;
+    SocketAddress address;
+    std::memcpy(address.bytes, entry->ai_addr, entry->ai_addrlen);
+    address.length = static_cast<int>(entry->ai_addrlen);
+    address.text = AddressText(entry->ai_addr, entry->ai_addrlen);
+    addresses.push_back(std::move(address));
+  }
+  freeaddrinfo(found);
+  if (addresses.empty()) throw NetworkError("host name '" + host + "' has no usable address");
+  return addresses;
+}
+
+TcpSocket::~TcpSocket() { Close(); }
+
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoSocket)), peer_(std::move(other.peer_)) {}
+
+TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kNoSocket);
+    peer_ = std::move(other.peer_);
+  }
+  return *this;
+}
+
+void TcpSocket::Close() {
+  if (handle_ != kNoSocket) close(static_cast<int>(handle_));
+  handle_ = kNoSocket;
+}
+
+TcpSocket TcpSocket::StartConnect(const SocketAddress& address) {
+  const auto* raw = reinterpret_cast<const sockaddr*>(address.bytes);
+  const int fd = socket(raw->sa_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (fd < 0) throw NetworkError("cannot create a socket: " + ErrorText(errno));
+  TcpSocket owned(static_cast<uintptr_t>(fd), address.text);
+  const int flags = fcntl(fd, F_GETFL, 0);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+    throw NetworkError("cannot make the socket non-blocking: " + ErrorText(errno));
+  if (connect(fd, raw, static_cast<socklen_t>(address.length)) != 0 && errno != EINPROGRESS && errno != EINTR)
+    throw NetworkError("cannot connect to " + address.text + ": " + ErrorText(errno));
+  return owned;
+}
+
+Readiness TcpSocket::WaitConnected(std::chrono::milliseconds slice) {
+  short revents = 0;
+  if (Poll(static_cast<int>(handle_), POLLOUT, slice, &revents) == Readiness::kTimedOut) return Readiness::kTimedOut;
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(static_cast<int>(handle_), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+  if (error != 0) throw NetworkError("cannot connect to " + peer_ + ": " + ErrorText(error));
+  return Readiness::kReady;
+}
+
+Readiness TcpSocket::WaitReadable(std::chrono::milliseconds slice) {
+  short revents = 0;
+  return Poll(static_cast<int>(handle_), POLLIN, slice, &revents);
+}
+
+Readiness TcpSocket::WaitWritable(std::chrono::milliseconds slice) {
+  short revents = 0;
+  return Poll(static_cast<int>(handle_), POLLOUT, slice, &revents);
+}
+
+size_t TcpSocket::Send(const char* data, size_t size) {
+  // MSG_NOSIGNAL: a peer that has gone away must not raise SIGPIPE in the whole process.
+  const ssize_t sent = send(static_cast<int>(handle_), data, size, MSG_NOSIGNAL);
+  if (sent >= 0) return static_cast<size_t>(sent);
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+  if (IsLostConnection(errno))
+    throw ConnectionLost("connection to " + peer_ + " lost while sending: " + ErrorText(errno));
+  throw NetworkError("sending to " + peer_ + " failed: " + ErrorText(errno));
+}
+
+TcpSocket::Received TcpSocket::Receive(char* buffer, size_t capacity) {
+  const ssize_t got = recv(static_cast<int>(handle_), buffer, capacity, 0);
+  if (got > 0) return {static_cast<size_t>(got), false, false};
+  if (got == 0) return {0, false, true};
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return {0, true, false};
+  if (IsLostConnection(errno)) throw ConnectionLost("connection to " + peer_ + " lost: " + ErrorText(errno));
+  throw NetworkError("receiving from " + peer_ + " failed: " + ErrorText(errno));
+}
+
+}  // namespace tarsel::net

@@ -1,0 +1,204 @@
+// TCP sockets on Windows (Winsock 2), for the launcher and its Windows tests.
+// winsock2.h must come before windows.h, which would otherwise bring in the old winsock.h.
+// clang-format off
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+// clang-format on
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "net/socket.h"
+
+namespace tarsel::net {
+namespace {
+
+// Winsock is started on first use and cleaned up when the program ends.
+class WinsockSession {
+ public:
+  WinsockSession() {
+    WSADATA data{};
+    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }
+  ~WinsockSession() {
+    if (started_) WSACleanup();
+  }
+  WinsockSession(const WinsockSession&) = delete;
+  WinsockSession& operator=(const WinsockSession&) = delete;
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+};
+
+void EnsureWinsock() {
+  static WinsockSession session;
+  if (!session.started()) throw NetworkError("Winsock could not be started");
+}
+
+std::string ErrorText(int code) {
+  wchar_t* text = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide = length > 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
+  if (text != nullptr) LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' || wide.back() == L'.'))
+    wide.pop_back();
+  std::string utf8;
+  if (!wide.empty()) {
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    utf8.resize(static_cast<size_t>(std::max(bytes, 0)));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
+  }
+  return (utf8.empty() ? "error" : utf8) + " (" + std::to_string(code) + ")";
+}
+
+bool IsLostConnection(int code) {
+  return code == WSAECONNRESET || code == WSAECONNABORTED || code == WSAENOTCONN || code == WSAESHUTDOWN ||
+         code == WSAENETRESET;
+}
+
+std::string AddressText(const sockaddr* address, int length) {
+  char host[NI_MAXHOST] = {};
+  char service[NI_MAXSERV] = {};
+  if (getnameinfo(address, length, host, sizeof host, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+    return "?";
+  std::string text;
+  if (address->sa_family == AF_INET6) {
+    text.append("[").append(host).append("]");
+  } else {
+    text.append(host);
+  }
+  return text.append(":").append(service);
+}
+
+enum Interest { kRead, kWrite, kConnect };
+
+// select, not WSAPoll: WSAPoll does not report a refused connection on older Windows.
+Readiness Select(SOCKET socket, Interest interest, std::chrono::milliseconds slice, bool* failed) {
+  fd_set readable, writable, failures;
+  FD_ZERO(&readable);
+  FD_ZERO(&writable);
+  FD_ZERO(&failures);
+  if (interest == kRead) FD_SET(socket, &readable);
+  if (interest != kRead) FD_SET(socket, &writable);
+  FD_SET(socket, &failures);
+  const int64_t ms = std::max<int64_t>(slice.count(), 0);
+  timeval timeout{static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
+  const int ready = select(0, &readable, &writable, &failures, &timeout);
+  if (ready == SOCKET_ERROR) throw NetworkError("select failed: " + ErrorText(WSAGetLastError()));
+  if (ready == 0) return Readiness::kTimedOut;
+  *failed = FD_ISSET(socket, &failures) != 0;
+  return Readiness::kReady;
+}
+
+}  // namespace
+
+std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port) {
+  EnsureWinsock();
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+  if (rc != 0) throw NetworkError("cannot resolve host name '" + host + "': " + ErrorText(rc));
+  std::vector<SocketAddress> addresses;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_addrlen > sizeof(SocketAddress::bytes)) continue;
+    SocketAddress address;
+    std::memcpy(address.bytes, entry->ai_addr, entry->ai_addrlen);
+    address.length = static_cast<int>(entry->ai_addrlen);
+    address.text = AddressText(entry->ai_addr, static_cast<int>(entry->ai_addrlen));
+    addresses.push_back(std::move(address));
+  }
+  freeaddrinfo(found);
+  if (addresses.empty()) throw NetworkError("host name '" + host + "' has no usable address");
+  return addresses;
+}
+
+TcpSocket::~TcpSocket() { Close(); }
+
+TcpSocket::TcpSocket(TcpSocket&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoSocket)), peer_(std::move(other.peer_)) {}
+
+TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kNoSocket);
+    peer_ = std::move(other.peer_);
+  }
+  return *this;
+}
+
+void TcpSocket::Close() {
+  if (handle_ != kNoSocket) closesocket(static_cast<SOCKET>(handle_));
+  handle_ = kNoSocket;
+}
+
+TcpSocket TcpSocket::StartConnect(const SocketAddress& address) {
+  EnsureWinsock();
+  const auto* raw = reinterpret_cast<const sockaddr*>(address.bytes);
+  const SOCKET socket = ::socket(raw->sa_family, SOCK_STREAM, IPPROTO_TCP);
+  if (socket == INVALID_SOCKET) throw NetworkError("cannot create a socket: " + ErrorText(WSAGetLastError()));
+  TcpSocket owned(static_cast<uintptr_t>(socket), address.text);
+  u_long non_blocking = 1;
+  if (ioctlsocket(socket, FIONBIO, &non_blocking) != 0)
+    throw NetworkError("cannot make the socket non-blocking: " + ErrorText(WSAGetLastError()));
+  if (connect(socket, raw, address.length) != 0) {
+    const int error = WSAGetLastError();
+    if (error != WSAEWOULDBLOCK) throw NetworkError("cannot connect to " + address.text + ": " + ErrorText(error));
+  }
+  return owned;
+}
+
+Readiness TcpSocket::WaitConnected(std::chrono::milliseconds slice) {
+  const auto socket = static_cast<SOCKET>(handle_);
+  bool failed = false;
+  if (Select(socket, kConnect, slice, &failed) == Readiness::kTimedOut) return Readiness::kTimedOut;
+  int error = 0;
+  int length = sizeof error;
+  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
+    error = WSAGetLastError();
+  if (failed && error == 0) error = WSAECONNREFUSED;
+  if (error != 0) throw NetworkError("cannot connect to " + peer_ + ": " + ErrorText(error));
+  return Readiness::kReady;
+}
+
+Readiness TcpSocket::WaitReadable(std::chrono::milliseconds slice) {
+  bool failed = false;
+  return Select(static_cast<SOCKET>(handle_), kRead, slice, &failed);
+}
+
+Readiness TcpSocket::WaitWritable(std::chrono::milliseconds slice) {
+  bool failed = false;
+  return Select(static_cast<SOCKET>(handle_), kWrite, slice, &failed);
+}
+
+size_t TcpSocket::Send(const char* data, size_t size) {
+  const int chunk = static_cast<int>(std::min<size_t>(size, 1 << 30));
+  const int sent = send(static_cast<SOCKET>(handle_), data, chunk, 0);
+  if (sent != SOCKET_ERROR) return static_cast<size_t>(sent);
+  const int error = WSAGetLastError();
+  if (error == WSAEWOULDBLOCK) return 0;
+  if (IsLostConnection(error))
+    throw ConnectionLost("connection to " + peer_ + " lost while sending: " + ErrorText(error));
+  throw NetworkError("sending to " + peer_ + " failed: " + ErrorText(error));
+}
+
+TcpSocket::Received TcpSocket::Receive(char* buffer, size_t capacity) {
+  const int chunk = static_cast<int>(std::min<size_t>(capacity, 1 << 30));
+  const int got = recv(static_cast<SOCKET>(handle_), buffer, chunk, 0);
+  if (got > 0) return {static_cast<size_t>(got), false, false};
+  if (got == 0) return {0, false, true};
+  const int error = WSAGetLastError();
+  if (error == WSAEWOULDBLOCK) return {0, true, false};
+  if (IsLostConnection(error)) throw ConnectionLost("connection to " + peer_ + " lost: " + ErrorText(error));
+  throw NetworkError("receiving from " + peer_ + " failed: " + ErrorText(error));
+}
+
+}  // namespace tarsel::net

@@ -1,0 +1,150 @@
+#include "support/loopback_socket.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+#include <stdexcept>
+#include <utility>
+
+namespace tarsel::test {
+namespace {
+
+#ifdef _WIN32
+using Native = SOCKET;
+constexpr Native kInvalid = INVALID_SOCKET;
+void CloseNative(Native s) { closesocket(s); }
+
+struct WinsockUser {
+  WinsockUser() {
+    WSADATA data{};
+    WSAStartup(MAKEWORD(2, 2), &data);
+  }
+  ~WinsockUser() { WSACleanup(); }
+};
+void EnsureStarted() { static WinsockUser user; }
+#else
+using Native = int;
+constexpr Native kInvalid = -1;
+void CloseNative(Native s) { close(s); }
+void EnsureStarted() {}
+#endif
+
+Native ToNative(uintptr_t handle) { return static_cast<Native>(handle); }
+
+sockaddr_in LoopbackAddress(uint16_t port, const char* ip = "127.0.0.1") {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  inet_pton(AF_INET, ip, &address.sin_addr);
+  return address;
+}
+
+}  // namespace
+
+LoopbackSocket::~LoopbackSocket() { Close(); }
+
+LoopbackSocket::LoopbackSocket(LoopbackSocket&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
+
+LoopbackSocket& LoopbackSocket::operator=(LoopbackSocket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, kNone);
+  }
+  return *this;
+}
+
+void LoopbackSocket::Close() {
+  if (handle_ != kNone) CloseNative(ToNative(handle_));
+  handle_ = kNone;
+}
+
+LoopbackSocket LoopbackSocket::Listen(int backlog, const char* ip, uint16_t port) {
+  EnsureStarted();
+  const Native s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == kInvalid) throw std::runtime_error("test host: socket failed");
+  LoopbackSocket owned(static_cast<uintptr_t>(s));
+  const sockaddr_in address = LoopbackAddress(port, ip);
+  if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(s, backlog) != 0)
+    return LoopbackSocket();
+  return owned;
+}
+
+LoopbackSocket LoopbackSocket::Connect(uint16_t port, bool wait) {
+  EnsureStarted();
+  const Native s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == kInvalid) throw std::runtime_error("test host: socket failed");
+  LoopbackSocket owned(static_cast<uintptr_t>(s));
+  if (!wait) {
+#ifdef _WIN32
+    u_long on = 1;
+    ioctlsocket(s, FIONBIO, &on);
+#else
+    fcntl(s, F_SETFL, fcntl(s, F_GETFL, 0) | O_NONBLOCK);
+#endif
+  }
+  const sockaddr_in address = LoopbackAddress(port);
+  const int rc = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  if (wait && rc != 0) throw std::runtime_error("test host: cannot connect");
+  return owned;
+}
+
+uint16_t LoopbackSocket::LocalPort() const {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  getsockname(ToNative(handle_), reinterpret_cast<sockaddr*>(&address), &length);
+  return ntohs(address.sin_port);
+}
+
+bool LoopbackSocket::WaitReadable(std::chrono::milliseconds timeout) const {
+#ifdef _WIN32
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(ToNative(handle_), &readable);
+  timeval tv{static_cast<long>(timeout.count() / 1000), static_cast<long>((timeout.count() % 1000) * 1000)};
+  return select(0, &readable, nullptr, nullptr, &tv) > 0;
+#else
+  pollfd entry{ToNative(handle_), POLLIN, 0};
+  return poll(&entry, 1, static_cast<int>(timeout.count())) > 0;
+#endif
+}
+
+LoopbackSocket LoopbackSocket::Accept() const {
+  const Native s = accept(ToNative(handle_), nullptr, nullptr);
+  return s == kInvalid ? LoopbackSocket() : LoopbackSocket(static_cast<uintptr_t>(s));
+}
+
+long LoopbackSocket::Receive(char* buffer, size_t capacity) const {
+  return static_cast<long>(recv(ToNative(handle_), buffer, static_cast<int>(capacity), 0));
+}
+
+bool LoopbackSocket::SendAll(const char* data, size_t size) const {
+  while (size > 0) {
+#ifdef _WIN32
+    const int sent = send(ToNative(handle_), data, static_cast<int>(size), 0);
+#else
+    const ssize_t sent = send(ToNative(handle_), data, size, MSG_NOSIGNAL);
+#endif
+    if (sent <= 0) return false;
+    data += sent;
+    size -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+void LoopbackSocket::ResetOnClose() const {
+  linger option{};
+  option.l_onoff = 1;
+  option.l_linger = 0;
+  setsockopt(ToNative(handle_), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&option), sizeof option);
+}
+
+}  // namespace tarsel::test

@@ -1,0 +1,44 @@
+// Plain blocking TCP sockets on 127.0.0.1 for the test hosts: POSIX natively, Winsock under Windows.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tarsel::test {
+
+class LoopbackSocket {
+ public:
+  LoopbackSocket() = default;
+  ~LoopbackSocket();
+  LoopbackSocket(LoopbackSocket&& other) noexcept;
+  LoopbackSocket& operator=(LoopbackSocket&& other) noexcept;
+  LoopbackSocket(const LoopbackSocket&) = delete;
+  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+
+  // A socket listening on 127.0.0.1 at an ephemeral port. Returns no socket when the address cannot be bound.
+  static LoopbackSocket Listen(int backlog, const char* ip = "127.0.0.1", uint16_t port = 0);
+  // A connection to 127.0.0.1:port; with `wait` false the connect is only started.
+  static LoopbackSocket Connect(uint16_t port, bool wait = true);
+
+  uint16_t LocalPort() const;
+  // True when a read (or accept) would not block, waiting at most `timeout`.
+  bool WaitReadable(std::chrono::milliseconds timeout) const;
+  LoopbackSocket Accept() const;
+  // Bytes read (0 at the peer's close, -1 on an error).
+  long Receive(char* buffer, size_t capacity) const;
+  bool SendAll(const char* data, size_t size) const;
+  bool SendAll(const std::string& bytes) const { return SendAll(bytes.data(), bytes.size()); }
+  // Makes the next close send a reset instead of an orderly end.
+  void ResetOnClose() const;
+  void Close();
+  explicit operator bool() const { return handle_ != kNone; }
+
+ private:
+  static constexpr uintptr_t kNone = ~uintptr_t{0};
+  explicit LoopbackSocket(uintptr_t handle) : handle_(handle) {}
+  uintptr_t handle_ = kNone;
+};
+
+}  // namespace tarsel::test

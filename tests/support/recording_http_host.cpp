@@ -1,0 +1,140 @@
+#include "support/recording_http_host.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tarsel::test {
+namespace {
+
+constexpr std::chrono::milliseconds kPollStep{20};
+
+}  // namespace
+
+ScriptedAnswer ScriptedAnswer::Ok(const std::string& body, const std::string& extra_headers) {
+  return Raw("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra_headers + "\r\n" +
+             body);
+}
+
+RecordingHttpHost::RecordingHttpHost(std::vector<ScriptedAnswer> answers)
+    : RecordingHttpHost(std::move(answers), "127.0.0.1", 0) {
+  if (!listening()) throw std::runtime_error("test host: cannot listen on 127.0.0.1");
+}
+
+RecordingHttpHost::RecordingHttpHost(std::vector<ScriptedAnswer> answers, const char* ip, uint16_t port)
+    : listener_(LoopbackSocket::Listen(16, ip, port)), answers_(answers.begin(), answers.end()) {
+  if (!listening()) return;
+  port_ = listener_.LocalPort();
+  acceptor_ = std::thread([this] { AcceptLoop(); });
+}
+
+RecordingHttpHost::~RecordingHttpHost() {
+  stopping_ = true;
+  if (acceptor_.joinable()) acceptor_.join();
+  for (auto& server : servers_) server.join();
+}
+
+std::vector<RecordedRequest> RecordingHttpHost::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+int RecordingHttpHost::Connections() const {
+  std::lock_guard lock(mutex_);
+  return connections_;
+}
+
+bool RecordingHttpHost::WaitForClosedConnections(int count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return closed_connections_ >= count; });
+}
+
+void RecordingHttpHost::AcceptLoop() {
+  while (!stopping_) {
+    if (!listener_.WaitReadable(kPollStep)) continue;
+    LoopbackSocket connection = listener_.Accept();
+    if (!connection) continue;
+    int number = 0;
+    {
+      std::lock_guard lock(mutex_);
+      number = ++connections_;
+    }
+    servers_.emplace_back([this, number, c = std::move(connection)]() mutable { Serve(std::move(c), number); });
+  }
+}
+
+bool RecordingHttpHost::Pause(std::chrono::milliseconds delay) const {
+  const auto until = std::chrono::steady_clock::now() + delay;
+  while (std::chrono::steady_clock::now() < until) {
+    if (stopping_) return false;
+    std::this_thread::sleep_for(std::min(kPollStep, delay));
+  }
+  return !stopping_;
+}
+
+// False when the connection is to end.
+bool RecordingHttpHost::Answer(const LoopbackSocket& connection, const ScriptedAnswer& answer) {
+  if (answer.silent) {
+    // Hold the connection, unanswered, until the client leaves or the host stops.
+    char byte = 0;
+    while (!stopping_) {
+      if (connection.WaitReadable(kPollStep) && connection.Receive(&byte, 1) <= 0) break;
+    }
+    return false;
+  }
+  const size_t piece = answer.piece_bytes == 0 ? std::max<size_t>(answer.bytes.size(), 1) : answer.piece_bytes;
+  for (size_t offset = 0; offset < answer.bytes.size(); offset += piece) {
+    if (answer.piece_delay.count() > 0 && !Pause(answer.piece_delay)) return false;
+    if (!connection.SendAll(answer.bytes.data() + offset, std::min(piece, answer.bytes.size() - offset))) return false;
+    ++pieces_sent_;
+  }
+  if (answer.reset_after) connection.ResetOnClose();
+  return !answer.close_after && !answer.reset_after;
+}
+
+void RecordingHttpHost::Serve(LoopbackSocket connection, int number) {
+  std::string pending;
+  char buffer[4096];
+  bool open = true;
+  while (open && !stopping_) {
+    const size_t end = pending.find("\r\n\r\n");
+    if (end == std::string::npos) {
+      if (!connection.WaitReadable(kPollStep)) continue;
+      const long got = connection.Receive(buffer, sizeof buffer);
+      if (got <= 0) break;
+      pending.append(buffer, static_cast<size_t>(got));
+      continue;
+    }
+    ScriptedAnswer answer;
+    bool have_answer = false;
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back({number, pending.substr(0, end + 4)});
+      if (!answers_.empty()) {
+        answer = std::move(answers_.front());
+        answers_.pop_front();
+        have_answer = true;
+      }
+    }
+    pending.erase(0, end + 4);
+    open = have_answer && Answer(connection, answer);
+  }
+  connection.Close();
+  std::lock_guard lock(mutex_);
+  ++closed_connections_;
+  changed_.notify_all();
+}
+
+StalledListener::StalledListener() : listener_(LoopbackSocket::Listen(0)) {
+  if (!listener_) throw std::runtime_error("test host: cannot listen on 127.0.0.1");
+  port_ = listener_.LocalPort();
+  // With a backlog of 0 the queue holds one connection that nobody accepts; every later attempt is
+  // dropped by the system and stays unanswered.
+  filler_ = LoopbackSocket::Connect(port_);
+}
+
+uint16_t UnusedLoopbackPort() {
+  // Take a port the system hands out, then release it: nothing listens there any more.
+  return LoopbackSocket::Listen(1).LocalPort();
+}
+
+}  // namespace tarsel::test

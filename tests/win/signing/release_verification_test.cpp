@@ -1,0 +1,174 @@
+// The release check as the launcher makes it: manifests written by the signing tool (committed fixtures, remade
+// by tests/fixtures/signing/make-fixtures.sh), read with the Windows INI reader, checked by CNG.
+#include "update/release_verification.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/text/base64.h"
+#include "core/update/release_signature.h"
+#include "platform/ecdsa_p256.h"
+#include "platform/text.h"
+#include "platform/win32_error.h"
+#include "support/temp_dir.h"
+#include "support/win/wine_paths.h"
+#include "update/update_public_key.h"
+
+namespace tarsel {
+namespace {
+
+std::wstring FixturePath(const char* name) {
+  return test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/fixtures/signing/" + name);
+}
+
+std::string ReadFile(const std::wstring& path) { return test::ReadFileBytes(std::filesystem::path(path)); }
+
+// Read as the update check reads the manifest.
+std::string ManifestValue(const std::wstring& manifest, const wchar_t* key) {
+  wchar_t value[2048] = {};
+  GetPrivateProfileStringW(L"version", key, L"", value, 2048, manifest.c_str());
+  return Narrow(value);
+}
+
+struct Release {
+  std::string version;
+  std::string executable;
+  std::string signature;
+};
+
+Release SignedFixture(const char* manifest) {
+  return {ManifestValue(FixturePath(manifest), L"currentversion"), ReadFile(FixturePath("release.bin")),
+          ManifestValue(FixturePath(manifest), L"signature")};
+}
+
+std::string SignatureBytes(const Release& release) { return *DecodeBase64(release.signature); }
+
+TEST(IsGenuineRelease, AcceptsTheToolsManifestForItsFile) {
+  const Release release = SignedFixture("app.ini");
+  ASSERT_EQ(release.version, "1.0.0.3");
+  ASSERT_EQ(release.executable.size(), 4096u);
+  ASSERT_EQ(release.signature.size(), 88u);
+  EXPECT_TRUE(IsGenuineRelease(release.version, release.executable, release.signature));
+}
+
+TEST(IsGenuineRelease, RefusesAChangedExecutable) {
+  const Release release = SignedFixture("app.ini");
+  for (const size_t at : {size_t{0}, size_t{13}, size_t{2048}, release.executable.size() - 1}) {
+    std::string changed = release.executable;
+    changed[at] = static_cast<char>(changed[at] ^ 0x01);
+    EXPECT_FALSE(IsGenuineRelease(release.version, changed, release.signature)) << at;
+  }
+  EXPECT_FALSE(IsGenuineRelease(release.version, release.executable + '\0', release.signature));
+  EXPECT_FALSE(IsGenuineRelease(release.version, release.executable.substr(1), release.signature));
+  EXPECT_FALSE(IsGenuineRelease(release.version, "", release.signature));
+}
+
+// The version is signed with the file: a genuine old build cannot be offered again as a newer one.
+TEST(IsGenuineRelease, RefusesAnotherVersionText) {
+  const Release release = SignedFixture("app.ini");
+  for (const char* version : {"1.0.0.4", "1.0.0.3 ", "1.0.0.03", "1.0.0.3\n", ""})
+    EXPECT_FALSE(IsGenuineRelease(version, release.executable, release.signature)) << version;
+}
+
+TEST(IsGenuineRelease, RefusesASignatureMadeWithAnotherKey) {
+  const Release release = SignedFixture("other-key.ini");
+  ASSERT_TRUE(DecodeReleaseSignature(release.signature).has_value());  // well formed, just not ours
+  EXPECT_FALSE(IsGenuineRelease(release.version, release.executable, release.signature));
+}
+
+TEST(IsGenuineRelease, RefusesAMissingOrMalformedSignature) {
+  const Release release = SignedFixture("app.ini");
+  const std::string bytes = SignatureBytes(release);
+  std::string bad_character = release.signature;
+  bad_character[20] = '*';
+  const std::string cases[] = {
+      "",                                                    // no "signature" key in the manifest
+      release.signature.substr(0, 86),                       // padding cut off
+      release.signature + "\r\n",                            //
+      bad_character,                                         //
+      EncodeBase64(bytes.substr(0, 63)),                     // 63 bytes
+      EncodeBase64(bytes + '\0'),                            // 65 bytes
+      EncodeBase64(bytes.substr(32) + bytes.substr(0, 32)),  // s and r swapped
+      EncodeBase64(std::string(64, '\0')),                   // r = s = 0
+      EncodeBase64(std::string(64, '\xff')),                 // r and s beyond the group order
+  };
+  for (const auto& signature : cases)
+    EXPECT_FALSE(IsGenuineRelease(release.version, release.executable, signature)) << signature;
+  for (const size_t bit : {size_t{0}, size_t{255}, size_t{256}, size_t{511}}) {
+    std::string flipped = bytes;
+    flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+    EXPECT_FALSE(IsGenuineRelease(release.version, release.executable, EncodeBase64(flipped))) << bit;
+  }
+}
+
+TEST(IsReleaseSignedBy, RefusesEverythingWithoutAKey) {
+  const Release release = SignedFixture("app.ini");
+  EXPECT_TRUE(IsReleaseSignedBy(kUpdatePublicKeyPem, release.version, release.executable, release.signature));
+  EXPECT_FALSE(IsReleaseSignedBy("", release.version, release.executable, release.signature));
+  EXPECT_FALSE(IsReleaseSignedBy("-----BEGIN PUBLIC KEY-----\n-----END PUBLIC KEY-----\n", release.version,
+                                 release.executable, release.signature));
+  // The private half in place of the public one is no key either.
+  EXPECT_FALSE(IsReleaseSignedBy(
+      ReadFile(test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/keys/release-test-private.pem")),
+      release.version, release.executable, release.signature));
+}
+
+TEST(IsReleaseSignedBy, RefusesAKeyThatIsNotOnTheCurve) {
+  const Release release = SignedFixture("app.ini");
+  auto key = *ParseP256PublicKeyPem(kUpdatePublicKeyPem).key;
+  key.y[31] ^= 0x01;
+  std::string der(
+      "\x30\x59\x30\x13\x06\x07\x2A\x86\x48\xCE\x3D\x02\x01\x06\x08\x2A\x86\x48\xCE\x3D\x03\x01\x07\x03\x42\x00\x04",
+      27);
+  der.append(key.x.begin(), key.x.end());
+  der.append(key.y.begin(), key.y.end());
+  const std::string pem = "-----BEGIN PUBLIC KEY-----\n" + EncodeBase64(der) + "\n-----END PUBLIC KEY-----\n";
+  ASSERT_TRUE(ParseP256PublicKeyPem(pem).key.has_value());
+  EXPECT_FALSE(IsReleaseSignedBy(pem, release.version, release.executable, release.signature));
+}
+
+// The signature covers the bytes, however they are handed to the hash.
+TEST(VerifyEcdsaP256Sha256, HashesThePartsAsOneMessage) {
+  const Release release = SignedFixture("app.ini");
+  const auto key = *ParseP256PublicKeyPem(kUpdatePublicKeyPem).key;
+  const auto signature = *DecodeReleaseSignature(release.signature);
+  const std::string whole_text = release.version + "\n" + release.executable;
+  const std::string_view whole = whole_text;
+  const std::string_view one_part[] = {whole};
+  const std::string_view many_parts[] = {"", whole.substr(0, 3), whole.substr(3, 1000), "", whole.substr(1003)};
+  EXPECT_TRUE(VerifyEcdsaP256Sha256(key, one_part, signature));
+  EXPECT_TRUE(VerifyEcdsaP256Sha256(key, many_parts, signature));
+  const std::string_view wrong_order[] = {whole.substr(3, 1000), whole.substr(0, 3), whole.substr(1003)};
+  EXPECT_FALSE(VerifyEcdsaP256Sha256(key, wrong_order, signature));
+}
+
+TEST(ReleaseKey, TheTestProgramsHoldTheRepositorysTestKey) {
+  EXPECT_EQ(std::string(kUpdatePublicKeyPem),
+            ReadFile(test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/keys/release-test-public.pem")));
+}
+
+// The key's base64 body as a launcher's file holds it.
+std::string KeyBody(const std::string& pem) {
+  const auto parsed = ParseP256PublicKeyPem(pem);
+  EXPECT_TRUE(parsed.key.has_value());
+  return pem.substr(pem.find('\n') + 1, 40);
+}
+
+TEST(ReleaseKey, EachLauncherHoldsTheKeyItsBuildNames) {
+  const std::string launcher = ReadFile(test::LauncherExe());
+  const std::string key_file = TARSEL_LAUNCHER_PUBLIC_KEY_FILE;
+  if (key_file.empty()) {
+    EXPECT_EQ(launcher.find("-----BEGIN PUBLIC KEY-----"), std::string::npos);
+  } else {
+    EXPECT_NE(launcher.find(KeyBody(ReadFile(test::WinePath(key_file)))), std::string::npos);
+  }
+  const std::string unkeyed = ReadFile(test::UnkeyedLauncherExe());
+  EXPECT_EQ(unkeyed.find("-----BEGIN PUBLIC KEY-----"), std::string::npos);
+  EXPECT_EQ(unkeyed.find("PUBLIC KEY"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarsel

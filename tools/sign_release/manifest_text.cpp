@@ -1,0 +1,27 @@
+#include "manifest_text.h"
+
+namespace tarsel::signing {
+
+std::optional<std::string> VersionProblem(std::string_view version) {
+  if (version.empty()) return "the version is empty";
+  for (const char c : version) {
+    if (c < 0x20 || c > 0x7E) return "the version must be printable ASCII, without line breaks";
+  }
+  if (version.front() == ' ' || version.back() == ' ') return "the version must not begin or end with a blank";
+  for (const char quote : {'"', '\''}) {
+    if (version.front() == quote || version.back() == quote)
+      return "the version must not begin or end with a quotation mark";
+  }
+  return std::nullopt;
+}
+
+std::string ManifestText(std::string_view version, std::string_view signature_base64) {
+  std::string text = "[version]\r\ncurrentversion=";
+  text += version;
+  text += "\r\nsignature=";
+  text += signature_base64;
+  text += "\r\n";
+  return text;
+}
+
+}  // namespace tarsel::signing
