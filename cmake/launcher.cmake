@@ -63,10 +63,6 @@ function(tarsel_add_launcher target)
   configure_file("${TARSEL_RESOURCE_DIR}/launcher.manifest.in" "${TARSEL_MANIFEST_FILE}" @ONLY)
   configure_file("${TARSEL_RESOURCE_DIR}/launcher.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc" @ONLY)
 
-  add_executable(${target} WIN32 "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
-  tarsel_depends_on_skins("${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
-endfunction()
-
   set(key_file "${TARSEL_UPDATE_PUBLIC_KEY}")
   if(ARG_NO_PUBLIC_KEY)
     set(key_file "")
@@ -77,6 +73,7 @@ endfunction()
 
   add_executable(${target} WIN32 "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc"
                  "${key_source}")
+  tarsel_depends_on_skins("${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
   target_link_libraries(${target} PRIVATE tarsel_win tarsel_warnings)
   target_link_options(${target} PRIVATE -municode -mwindows)
   if(CMAKE_BUILD_TYPE STREQUAL "Release")

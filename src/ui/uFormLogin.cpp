@@ -3,6 +3,11 @@
 #include "app/app_title.h"
 #include "app/hosts.h"
 #include "core/layout/login_layout.h"
+#include "platform/exe_path.h"
+#include "platform/text.h"
+#include "shell/desktop_shortcut.h"
+#include "update/replacement_run.h"
+#include "update/update_check.h"
 #include "ui/skins.h"
 #include "ui/uFormMain.h"
 
@@ -56,12 +61,21 @@ TFormLogin::~TFormLogin() = default;
 
 gfx::Rgb TFormLogin::TransparentColorValue() const { return layout::kLoginColorKey; }
 
+// The start-up work, in this order: the window's own set-up, the update check, the replacement run, the
+// desktop shortcut. A failed transfer ends it early (the player was told); any other error leaves it for the
+// error box, and the window opens all the same.
 void TFormLogin::FormCreate() {
   SetCaption(kApplicationTitle);
   SetColor(FormLogin->TransparentColorValue());
-  // The page loads while the start-up work below goes on.
+  // The page loads while the work below goes on.
   browser->Navigate(LoginPageUrl());
+
+  if (RunUpdateCheck([this] { Close(); }) == UpdateCheckOutcome::kEndHandler) return;
+  lasting_path_ = RunReplacement(Narrow(GetCommandLineW()), ExecutablePath());
+  CreateShortCuts();
 }
+
+void TFormLogin::CreateShortCuts() { WriteDesktopShortcut(lasting_path_.value_or(ExecutablePath()), kApplicationTitle); }
 
 LRESULT TFormLogin::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {

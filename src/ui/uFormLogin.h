@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class TFormLogin : public Form {
 
   // The colour key: pixels of exactly this colour are see-through and let the mouse through.
   gfx::Rgb TransparentColorValue() const;
+
+  // Writes the shortcut to the launcher on the user's desktop, named after the application.
+  void CreateShortCuts();
 
  protected:
   void FormCreate() override;
@@ -47,6 +51,9 @@ class TFormLogin : public Form {
   // Game windows opened by the hand-off. They have no owner window and stay until the program ends; they
   // are kept here only so that their browsers are torn down before OLE is.
   std::vector<std::unique_ptr<TFormMain>> game_windows_;
+  // Where the launcher lives for good after a replacement run that moved its file; the shortcut names it
+  // rather than the "_update.exe" file that no longer exists.
+  std::optional<std::wstring> lasting_path_;
 };
 
 // The login window, filled by the entry sequence before the window's creation handler runs.
