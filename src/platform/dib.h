@@ -13,7 +13,7 @@ BITMAPINFO TopDownDibInfo(int width, int height);
 
 // Copies `frame` to `dc` with its top-left corner at (x, y), pixel for pixel. The frame is taken as
 // opaque: its alpha byte is ignored, so blend it over its background first. An empty frame draws nothing.
-// Throws Win32Error when the system refuses the copy.
+// Throws Win32Error when the system refuses the copy (a frame wholly clipped away is no error).
 void DrawFrame(HDC dc, int x, int y, const gfx::Image& frame);
 
 }  // namespace tarsel

@@ -136,12 +136,35 @@ void paint_coat(Canvas& c) {
   c.fill(intersected(plate, stroke(Path(188, 116).quad(191, 150, 186, 186).points(), 0.9)), rgb(255, 236, 180, 0.7));
   c.fill(intersected(plate, stroke(Path(186, 116).quad(189, 150, 184, 186).points(), 0.7)), rgb(90, 60, 24, 0.7));
 
-  // Belt with its buckle and a pouch at the far hip.
+  // Belt with its buckle.
   c.fill(polygon({{144, 190}, {210, 188}, {212, 200}, {145, 202}}), rgb(46, 28, 14));
   c.fill(rounded_rect(183, 186, 197, 203, 2), vertical_gradient(186, palette::kGoldLight, 203, palette::kGoldDark));
   c.fill(rounded_rect(186.5, 190, 193.5, 199, 1), rgb(46, 28, 14));
-  c.fill(rounded_rect(148, 200, 166, 222, 4), lit_from_right(148, 166, rgb(60, 36, 18), rgb(110, 72, 38)));
-  c.fill(rounded_rect(148, 200, 166, 207, 2), rgb(80, 50, 26));
+}
+
+// A sword at the far hip: the scabbard slants back behind the coat, the hilt rises in front of the belt.
+void paint_scabbard(Canvas& c) {
+  const Shape scabbard = segment(150, 212, 106, 322, 4.2);
+  c.fill(grown(scabbard, 0.8), rgb(20, 12, 6));
+  c.fill(scabbard, lit_from_right(100, 156, rgb(40, 24, 12), rgb(96, 62, 32)));
+  const Shape chape = intersected(grown(scabbard, 0.6), circle(108, 317, 8));
+  c.fill(chape, vertical_gradient(309, palette::kGoldLight, 326, palette::kGoldDark));
+}
+
+void paint_hilt(Canvas& c) {
+  const Shape grip = segment(151, 207, 158, 188, 2.3);
+  c.fill(grown(grip, 0.8), rgb(20, 12, 6));
+  c.fill(grip, lit_from_right(148, 162, rgb(50, 30, 14), rgb(120, 80, 40)));
+  for (const double t : {0.3, 0.6}) {
+    const double x = 151 + 7 * t, y = 207 - 19 * t;
+    c.fill(intersected(grip, segment(x - 3, y - 1, x + 3, y + 1, 0.6)), palette::kGold);
+  }
+  const Shape guard = segment(142, 203, 163, 212, 1.9);
+  c.fill(grown(guard, 0.8), rgb(20, 12, 6));
+  c.fill(guard, vertical_gradient(200, palette::kGoldLight, 215, palette::kGoldDark));
+  const Shape pommel = circle(159.2, 185, 3.2);
+  c.fill(grown(pommel, 0.8), rgb(20, 12, 6));
+  c.fill(pommel, radial_gradient(158, 183.5, 4, palette::kGoldLight, palette::kGoldDark));
 }
 
 void paint_spear(Canvas& c) {
@@ -272,8 +295,10 @@ void paint_drifting_leaves(Canvas& c) {
 void paint_character(Canvas& c) {
   paint_ground(c);
   paint_cloak(c);
+  paint_scabbard(c);
   paint_legs(c);
   paint_coat(c);
+  paint_hilt(c);
   paint_mantle(c);
   paint_head(c);
   paint_spear(c);

@@ -28,7 +28,7 @@ uint32_t ReadBe32(const uint8_t* p) {
 }
 
 bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-// The fifth bit of the first letter (lower case) marks a chunk that a decoder may skip.
+// Bit 5 (0x20) of the first letter, a lower-case letter, marks a chunk that a decoder may skip.
 bool IsAncillary(const uint8_t* type) { return (type[0] & 0x20) != 0; }
 
 struct Header {

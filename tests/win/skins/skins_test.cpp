@@ -13,6 +13,7 @@
 #include "platform/dib.h"
 #include "platform/text.h"
 #include "platform/unique_handle.h"
+#include "platform/win32_error.h"
 #include "support/temp_dir.h"
 #include "support/win/wine_paths.h"
 
@@ -149,6 +150,10 @@ TEST(DrawFrame, EmptyFrameDrawsNothing) {
   ASSERT_TRUE(canvas.ok());
   EXPECT_NO_THROW(DrawFrame(canvas.dc(), 0, 0, gfx::Image{}));
   EXPECT_EQ(canvas.at(0, 0), 0x00ABCDEFu);
+}
+
+TEST(DrawFrame, RefusalBySystemIsAnError) {
+  EXPECT_THROW(DrawFrame(reinterpret_cast<HDC>(static_cast<INT_PTR>(0x1234)), 0, 0, Pattern(2, 2)), Win32Error);
 }
 
 // The login window's case: the background blended over the colour key, then copied to the screen.
