@@ -11,6 +11,10 @@ namespace tarsel::test {
 // The screen's pixels in `area` (screen coordinates), opaque.
 gfx::Image CaptureScreen(const RECT& area);
 
+// Dispatches the messages waiting for this thread. A quit message is left waiting (for the test that looks
+// for it), and while one waits nothing more is dispatched.
+void PumpWaitingMessages();
+
 // Dispatches this thread's messages for about `milliseconds` (windows map, paint and take input meanwhile).
 void PumpMessagesFor(int milliseconds);
 

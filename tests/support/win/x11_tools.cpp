@@ -1,66 +1,80 @@
 #include "support/win/x11_tools.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "platform/text.h"
+#include "support/win/screen.h"
 
 namespace tarsel::test {
 namespace {
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+// One argument of a Windows command line, as Wine splits it again for a program of this machine.
+std::string QuoteArgument(const std::string& text) {
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') backslashes = backslashes * 2 + 1;
+    quoted.append(backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
 }
 
-void Settle() {
-  // Let the X events reach Wine and its messages reach the windows of this thread.
-  for (int i = 0; i < 10; ++i) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    Sleep(20);
-  }
+std::wstring ToWinePath(const std::string& unix_path) {
+  std::wstring path = L"Z:" + Widen(unix_path);
+  for (auto& c : path)
+    if (c == L'/') c = L'\\';
+  return path;
 }
+
+std::string ReadWhole(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Let the X events reach Wine and its messages reach the windows of this thread.
+void Settle() { PumpMessagesFor(200); }
 
 }  // namespace
 
 UnixResult RunUnix(const std::string& command) {
   static int counter = 0;
-  const std::string out = "/tmp/tarsel-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
-                          std::to_string(counter++) + ".txt";
-  std::wstring line = L"Z:\\bin\\sh -c " + Widen(Quote("(" + command + ") >" + out + " 2>&1"));
+  const std::string stem = "/tmp/tarsel-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(counter++);
+  // A program of this machine started through Wine has no process handle to wait on: it leaves its exit
+  // code in a file of its own when it ends, and the test waits for that file.
+  const std::string script = "(" + command + ") >" + stem + ".out 2>&1; echo $? >" + stem + ".tmp; mv " + stem +
+                             ".tmp " + stem + ".done";
+  std::wstring line = L"Z:\\bin\\sh -c " + Widen(QuoteArgument(script));
   STARTUPINFOW si = {sizeof si};
   PROCESS_INFORMATION pi = {};
   UnixResult result;
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return result;
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+
+  const std::wstring done = ToWinePath(stem + ".done");
+  const std::wstring out = ToWinePath(stem + ".out");
   // The windows of this thread keep handling their messages meanwhile: a drag's move loop runs here.
   const DWORD deadline = GetTickCount() + 60'000;
-  while (MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0 &&
-         GetTickCount() < deadline) {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
+  while (GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount() < deadline) {
+    PumpWaitingMessages();
+    Sleep(5);
   }
-  DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  result.exit_code = static_cast<int>(code);
-  std::wstring wide_out = L"Z:" + Widen(out);
-  for (auto& c : wide_out)
-    if (c == L'/') c = L'\\';
-  std::ifstream in(wide_out.c_str(), std::ios::binary);
-  result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  in.close();
-  DeleteFileW(wide_out.c_str());
+  const std::string code = ReadWhole(done);
+  if (!code.empty()) result.exit_code = std::atoi(code.c_str());
+  result.output = ReadWhole(out);
+  DeleteFileW(done.c_str());
+  DeleteFileW(out.c_str());
   return result;
 }
 
@@ -70,16 +84,11 @@ unsigned long XWindowOf(HWND window) {
 
 std::vector<ShapeRect> XShapeOf(HWND window) {
   std::vector<ShapeRect> rects;
-  const UnixResult r = RunUnix("xwininfo -shape -id " + std::to_string(XWindowOf(window)));
-  // The bounding shape comes first: "Number of shape rectangles" lines are followed by lines holding
-  // "-geometry WxH+X+Y" — but xwininfo prints only the extents; the rectangles come from xprop-free
-  // parsing of "Bounding shape extents". Use the rectangle list when present.
+  const UnixResult r = RunUnix(std::string("python3 '") + TARSEL_SOURCE_DIR + "/tests/support/x11/xshape.py' " +
+                               std::to_string(XWindowOf(window)));
   std::istringstream lines(r.output);
-  std::string text;
-  while (std::getline(lines, text)) {
-    int w, h, x, y;
-    if (std::sscanf(text.c_str(), " -geometry %dx%d+%d+%d", &w, &h, &x, &y) == 4) rects.push_back({x, y, w, h});
-  }
+  ShapeRect rect;
+  while (lines >> rect.x >> rect.y >> rect.width >> rect.height) rects.push_back(rect);
   return rects;
 }
 

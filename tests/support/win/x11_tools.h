@@ -20,7 +20,7 @@ UnixResult RunUnix(const std::string& command);
 // The X window behind a top-level Wine window (0 when it has none yet).
 unsigned long XWindowOf(HWND window);
 
-// The rectangles of a window's bounding shape, relative to the window (xwininfo -shape).
+// The rectangles of a window's bounding shape, relative to the window, as the X server holds them.
 struct ShapeRect {
   int x, y, width, height;
 };

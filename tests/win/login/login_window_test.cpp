@@ -9,6 +9,8 @@
 #include "app/application.h"
 #include "core/graphics/layers.h"
 #include "core/layout/login_layout.h"
+#include "platform/text.h"
+#include "support/recording_http_host.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
 #include "ui/skins.h"
@@ -50,8 +52,12 @@ class Catcher {
 class LoginWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The login page is asked of a host that answers at once with a refusal.
+    // The login page is asked of a host that answers at once with a refusal; the download host offers
+    // nothing newer (an empty manifest), so the start-up work ends without a box.
     SetEnvironmentVariableW(L"TARSEL_GAME_HOST", L"127.0.0.1:9");
+    download_host_ = std::make_unique<test::RecordingHttpHost>(
+        std::vector<test::ScriptedAnswer>{test::ScriptedAnswer::Ok("")});
+    SetEnvironmentVariableW(L"TARSEL_DOWNLOAD_HOST", Widen(download_host_->address()).c_str());
     app_ = std::make_unique<Application>();
     app_->SetMainFormOnTaskBar(true);
     app_->SetTitle(L"Tarsel登录器");
@@ -62,6 +68,9 @@ class LoginWindow : public ::testing::Test {
     GetWindowRect(FormLogin->handle(), &rect_);
   }
   void TearDown() override {
+    // Wine takes about two seconds to destroy a window that is still on screen; hidden ones go at once.
+    ShowWindow(catcher_->handle(), SW_HIDE);
+    FormLogin->Hide();
     catcher_.reset();
     app_.reset();
   }
@@ -77,6 +86,7 @@ class LoginWindow : public ::testing::Test {
   }
   static bool InBrowser(int x, int y) { return layout::kLoginBrowser.contains(x, y); }
 
+  std::unique_ptr<test::RecordingHttpHost> download_host_;
   std::unique_ptr<Application> app_;
   std::unique_ptr<Catcher> catcher_;
   RECT rect_{};
@@ -174,48 +184,90 @@ TEST_F(LoginWindow, KeepsItsSizeWhateverIsProposed) {
   EXPECT_EQ(r.bottom - r.top, 418);
 }
 
-TEST_F(LoginWindow, HoverPicturesFollowTheMouse) {
-  const int cx = rect_.left + 637, cy = rect_.top + 171;
-  test::XMoveTo(cx, cy);
-  ASSERT_TRUE(test::PumpUntil([] { return FormLogin->imgClose.picture() != nullptr; }));
-  test::PumpMessagesFor(200);
-  const RECT hot = {rect_.left + 625, rect_.top + 159, rect_.left + 650, rect_.top + 184};
-  gfx::Image shot = test::CaptureScreen(hot);
-  gfx::Image want = ExpectedFrame(/*hover=*/true);
-  for (int y = 0; y < 25; ++y)
-    for (int x = 0; x < 25; ++x) {
-      const gfx::Rgb w = gfx::ColorOf(want.at(625 + x, 159 + y));
-      if (w == kLoginColorKey) continue;
-      ASSERT_EQ(gfx::ColorOf(shot.at(x, y)), w) << "hover at " << x << "," << y;
-    }
-
-  test::XMoveTo(rect_.left + 300, rect_.top + 100);
-  test::PumpMessagesFor(300);
-  shot = test::CaptureScreen(hot);
-  want = ExpectedFrame(false, /*normal=*/true);
-  for (int y = 0; y < 25; ++y)
-    for (int x = 0; x < 25; ++x) {
-      const gfx::Rgb w = gfx::ColorOf(want.at(625 + x, 159 + y));
-      if (w == kLoginColorKey) continue;
-      ASSERT_EQ(gfx::ColorOf(shot.at(x, y)), w) << "after leaving at " << x << "," << y;
-    }
+// A point of the background picture that is opaque and lies outside the browser and the hot spot.
+POINT OpaqueBackgroundPoint() {
+  const gfx::Image& background = Skin(SkinId::kLoginBackground);
+  for (int y = 30; y < 400; y += 5)
+    for (int x = 30; x < 280; x += 5)
+      if (gfx::AlphaOf(background.at(x, y)) == 255) return {x, y};
+  return {-1, -1};
 }
 
-TEST_F(LoginWindow, APressOnThePictureDragsTheWindow) {
-  // A point of the picture that is opaque and lies outside the browser and the hot spot.
-  const gfx::Image expected = ExpectedFrame();
-  int px = -1, py = -1;
-  for (int y = 30; y < 400 && px < 0; y += 5)
-    for (int x = 30; x < 280 && px < 0; x += 5)
-      if (gfx::AlphaOf(Skin(SkinId::kLoginBackground).at(x, y)) == 255) px = x, py = y;
-  ASSERT_GE(px, 0);
-  test::XDrag(rect_.left + px, rect_.top + py, rect_.left + px + 60, rect_.top + py + 40);
-  test::PumpMessagesFor(300);
-  RECT moved;
-  GetWindowRect(FormLogin->handle(), &moved);
-  EXPECT_EQ(moved.left, rect_.left + 60);
-  EXPECT_EQ(moved.top, rect_.top + 40);
-  EXPECT_EQ(moved.right - moved.left, 719);
+TEST_F(LoginWindow, HoverPicturesFollowTheMouse) {
+  const RECT hot = {rect_.left + 625, rect_.top + 159, rect_.left + 650, rect_.top + 184};
+  auto expect_hot_spot_shows = [&](bool hover, const char* when) {
+    test::PumpMessagesFor(200);
+    const gfx::Image shot = test::CaptureScreen(hot);
+    const gfx::Image want = hover ? ExpectedFrame(/*hover=*/true) : ExpectedFrame(false, /*normal=*/true);
+    for (int y = 0; y < 25; ++y)
+      for (int x = 0; x < 25; ++x) {
+        const gfx::Rgb w = gfx::ColorOf(want.at(625 + x, 159 + y));
+        if (w == kLoginColorKey) continue;
+        ASSERT_EQ(gfx::ColorOf(shot.at(x, y)), w) << when << " at " << x << "," << y;
+      }
+  };
+  const POINT opaque = OpaqueBackgroundPoint();
+  ASSERT_GE(opaque.x, 0);
+
+  test::XMoveTo(rect_.left + 637, rect_.top + 171);
+  ASSERT_TRUE(test::PumpUntil([] { return FormLogin->imgClose.picture() != nullptr; }));
+  expect_hot_spot_shows(true, "hovering");
+  // Onto the picture around it: the normal look is drawn over the painted button, one pixel off.
+  test::XMoveTo(rect_.left + opaque.x, rect_.top + opaque.y);
+  expect_hot_spot_shows(false, "after moving onto the picture");
+  test::XMoveTo(rect_.left + 630, rect_.top + 165);
+  expect_hot_spot_shows(true, "hovering again");
+  // Out of the window altogether.
+  test::XMoveTo(rect_.right + 40, rect_.top + 100);
+  expect_hot_spot_shows(false, "after leaving the window");
+}
+
+// What reaches the login window's procedure while the pointer works on it.
+struct SeenMessages {
+  static inline WNDPROC original = nullptr;
+  static inline std::vector<WPARAM> syscommands;
+  static inline std::vector<bool> capture_released;
+  static inline int move_loops = 0;
+  static LRESULT CALLBACK Spy(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_SYSCOMMAND) {
+      syscommands.push_back(wp);
+      capture_released.push_back(GetCapture() == nullptr);
+    }
+    if (m == WM_ENTERSIZEMOVE) ++move_loops;
+    return CallWindowProcW(original, w, m, wp, lp);
+  }
+};
+
+TEST_F(LoginWindow, APressOfAnyButtonOnThePictureStartsTheMoveLoop) {
+  SeenMessages::original = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(FormLogin->handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SeenMessages::Spy)));
+  SeenMessages::syscommands.clear();
+  SeenMessages::capture_released.clear();
+  SeenMessages::move_loops = 0;
+  const POINT p = OpaqueBackgroundPoint();
+  ASSERT_GE(p.x, 0);
+  const int x = rect_.left + p.x, y = rect_.top + p.y;
+  test::XDrag(x, y, x + 60, y + 40, 1);
+  // The move loop ends on a left release, as a caption drag does: after a right or middle press the window
+  // follows the pointer until the next left click (given here outside the window, so that it starts nothing).
+  for (int button : {3, 2}) {
+    test::RunUnix("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown " +
+                  std::to_string(button) + " sleep 0.2 mousemove " + std::to_string(x + 30) + " " +
+                  std::to_string(y + 20) + " sleep 0.2 mouseup " + std::to_string(button) + " sleep 0.2 mousemove " +
+                  std::to_string(rect_.right + 40) + " " + std::to_string(y) + " click 1");
+    test::PumpMessagesFor(300);
+  }
+  // The system's move loop, started with SC_MOVE + 1 after the press's capture is released. (Wine's own
+  // loop, used when no window manager runs, moves a window only for a caption hit, so the window itself
+  // stays put on this test display.)
+  EXPECT_EQ(SeenMessages::syscommands, (std::vector<WPARAM>{0xF011, 0xF011, 0xF011}));
+  EXPECT_EQ(SeenMessages::capture_released, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(SeenMessages::move_loops, 3);
+  // The hot spot and the browser are no drag areas.
+  test::XClick(rect_.left + 637, rect_.top + 171, 3);
+  test::XClick(rect_.left + 400, rect_.top + 300, 1);
+  EXPECT_EQ(SeenMessages::syscommands.size(), 3u);
+  SetWindowLongPtrW(FormLogin->handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SeenMessages::original));
 }
 
 TEST_F(LoginWindow, TheCloseHotSpotMakesAQuitRequest) {

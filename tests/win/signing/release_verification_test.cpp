@@ -158,16 +158,18 @@ std::string KeyBody(const std::string& pem) {
 }
 
 TEST(ReleaseKey, EachLauncherHoldsTheKeyItsBuildNames) {
+  // The programs hold the key parser's own marker text, so look for the key itself.
+  const std::string test_key_body =
+      KeyBody(ReadFile(test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/keys/release-test-public.pem")));
   const std::string launcher = ReadFile(test::LauncherExe());
   const std::string key_file = TARSEL_LAUNCHER_PUBLIC_KEY_FILE;
   if (key_file.empty()) {
-    EXPECT_EQ(launcher.find("-----BEGIN PUBLIC KEY-----"), std::string::npos);
+    EXPECT_EQ(launcher.find(test_key_body), std::string::npos);
   } else {
     EXPECT_NE(launcher.find(KeyBody(ReadFile(test::WinePath(key_file)))), std::string::npos);
   }
   const std::string unkeyed = ReadFile(test::UnkeyedLauncherExe());
-  EXPECT_EQ(unkeyed.find("-----BEGIN PUBLIC KEY-----"), std::string::npos);
-  EXPECT_EQ(unkeyed.find("PUBLIC KEY"), std::string::npos);
+  EXPECT_EQ(unkeyed.find(test_key_body), std::string::npos);
 }
 
 }  // namespace
