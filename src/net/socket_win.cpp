@@ -121,20 +121,6 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port) {
   return addresses;
 }
 
-TcpSocket::~TcpSocket() { Close(); }
-
-TcpSocket::TcpSocket(TcpSocket&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoSocket)), peer_(std::move(other.peer_)) {}
-
-TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = std::exchange(other.handle_, kNoSocket);
-    peer_ = std::move(other.peer_);
-  }
-  return *this;
-}
-
 void TcpSocket::Close() {
   if (handle_ != kNoSocket) closesocket(static_cast<SOCKET>(handle_));
   handle_ = kNoSocket;
