@@ -69,6 +69,10 @@ step "starting Wine (the demo's own prefix in $demo/wine)"
 . "$root/tools/wine-env" "$demo"
 headless=false
 [ -f "$demo/wine/xvfb.pid" ] && headless=true
+# Wine draws the boxes' Chinese text only with a Chinese font at hand: it links its dialog font to SimSun for
+# those characters, and Debian's WenQuanYi Micro Hei (tools/setup.sh) stands in for SimSun.
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ \
+  /d "WenQuanYi Micro Hei" /f >"$logs/fonts.log" 2>&1
 
 # Runs the driver beside the launcher; its output goes through a file, as every Wine program's here.
 driver() {
@@ -179,6 +183,12 @@ if $update; then
   step "download and hand-over to the new copy"
   # The first copy downloads, starts "<exe>_update.exe updateversion" and ends; the new copy waits for the
   # old file to go, takes its name and opens the login window.
+  for _ in $(seq 600); do
+    [ -e "$launcher"_update.exe ] && break
+    sleep 0.05
+  done
+  echo "files during the hand-over:"
+  list_folder
   wait_or_end "$launcher_pid" 60
   echo "the first copy has ended"
   driver wait-login 60 | tee "$logs/login.txt"
@@ -208,3 +218,4 @@ else
   list_folder
 fi
 echo "the launcher has ended"
+for link in "$HOME"/*.lnk; do [ -e "$link" ] && echo "desktop shortcut: $link"; done

@@ -17,6 +17,10 @@ struct WindowProcess {
 };
 WindowProcess ProcessOf(HWND window);
 
+// The command line a process was started with, read from its own process parameters (empty when it cannot
+// be read). This is how the demo shows the new copy's "updateversion".
+std::wstring CommandLineOf(DWORD process_id);
+
 // Polls `done` every few milliseconds until it holds or `seconds` have passed (0: no limit); true when it held.
 template <typename Done>
 bool WaitFor(Done done, double seconds) {

@@ -66,6 +66,7 @@ int WaitLogin(double seconds) {
   else if (!process.image_path.empty())
     about += L" (that file has since moved)";
   Print(about);
+  if (const auto line = tarsel::demo::CommandLineOf(process.id); !line.empty()) Print(L"its command line: " + line);
   return 0;
 }
 
