@@ -46,11 +46,12 @@ if [ ! -f "$x86/build.ninja" ]; then
 fi
 targets=(tarsel demo_driver)
 $update && targets+=(tarsel_next)
-cmake --build "$x86" --target "${targets[@]}" | grep -v '^\[' || true
-[ -f "$x86/src/tarsel.exe" ] && [ -f "$x86/tools/wine_driver/demo_driver.exe" ] || {
+mkdir -p "$demo"
+if ! cmake --build "$x86" --target "${targets[@]}" >"$demo/build.log" 2>&1; then
+  cat "$demo/build.log" >&2
   echo "run: the build failed" >&2
   exit 1
-}
+fi
 driver_exe="$x86/tools/wine_driver/demo_driver.exe"
 
 mkdir -p "$logs" "$shots"
