@@ -35,7 +35,7 @@ esac
 
 step() { printf '\n== %s\n' "$*"; }
 
-step "building the launcher (x86_64)"
+step "building the launcher (x86_64; a few minutes the first time)"
 "$root/tools/setup.sh"
 if [ ! -f "$x86/build.ninja" ]; then
   # Configured as tools/test.sh configures it, so that the two share one tree.
@@ -170,6 +170,7 @@ if ! $headless; then
   show_requests
   echo "files after:"
   list_folder
+  $update && echo "file version of \"$launcher\": $(driver file-version "$(win_path "$launcher")" | tr -d '\r')"
   exit 0
 fi
 
