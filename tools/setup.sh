@@ -9,7 +9,7 @@ packages=(
   libz-mingw-w64-dev zlib1g-dev
   googletest libssl-dev openssl
   clang libclang-rt-14-dev
-  wine wine64 xvfb xauth x11-utils xdotool imagemagick
+  wine wine64 xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
   python3 curl
 )
 
