@@ -95,8 +95,8 @@ LauncherProcess LauncherProcess::Start(const fs::path& exe, const std::wstring& 
 }
 
 LauncherProcess LauncherProcess::Attach(DWORD process_id) {
-  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
-                               process_id);
+  HANDLE process =
+      OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id);
   if (!process) ThrowLastError("OpenProcess");
   return LauncherProcess(process_id, UniqueKernelHandle(process));
 }
@@ -174,6 +174,16 @@ void ClickCloseHotSpot(HWND login_window) {
   RECT r;
   GetWindowRect(login_window, &r);
   XClick(r.left + kCloseHotSpotX, r.top + kCloseHotSpotY);
+}
+
+std::optional<DWORD> CloseThroughHotSpot(const LauncherProcess& launcher, HWND login_window, int timeout_ms) {
+  constexpr int kClickAnswerMs = 3000;
+  const DWORD end = GetTickCount() + static_cast<DWORD>(timeout_ms);
+  do {
+    ClickCloseHotSpot(login_window);
+    if (auto code = launcher.WaitForExit(kClickAnswerMs)) return code;
+  } while (GetTickCount() < end);
+  return std::nullopt;
 }
 
 }  // namespace tarsel::test

@@ -63,4 +63,9 @@ DWORD WaitForAnotherLoginWindow(const std::vector<DWORD>& except, int timeout_ms
 // Closes a login window as the player does: a real click on its close hot spot.
 void ClickCloseHotSpot(HWND login_window);
 
+// Clicks the close hot spot of `launcher`'s login window until the process ends (a click that comes before the
+// window has reached the X server falls through to the desktop); the exit code, or nullopt when the process
+// still runs after `timeout_ms`.
+std::optional<DWORD> CloseThroughHotSpot(const LauncherProcess& launcher, HWND login_window, int timeout_ms = 15'000);
+
 }  // namespace tarsel::test

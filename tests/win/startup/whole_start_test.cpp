@@ -55,8 +55,7 @@ TEST_F(WholeStart, WithoutAnUpdateItWritesTheShortcutShowsTheLoginWindowAndEndsT
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L"_update.exe")));
   test::ExpectShortcutTo(shortcut(), exe);
 
-  test::ClickCloseHotSpot(login);
-  EXPECT_EQ(launcher.WaitForExit(kExitWithin), 0u);
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
 }
 
 // The box comes before any window of the program: the login window shows only after the player dismissed it.
@@ -78,8 +77,7 @@ TEST_F(WholeStart, AHostThatRefusesGivesTheNetworkBoxThenTheLoginWindowAndNoShor
   EXPECT_FALSE(fs::exists(shortcut()));
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L".ini")));
 
-  test::ClickCloseHotSpot(login);
-  EXPECT_EQ(launcher.WaitForExit(kExitWithin), 0u);
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
 }
 
 // A new copy whose own update check fails stops there: the old file stays, and so does its own.
@@ -99,8 +97,7 @@ TEST_F(WholeStart, AHostThatRefusesAReplacementRunLeavesBothFilesAndWritesNoShor
   EXPECT_TRUE(fs::exists(new_copy));
   EXPECT_FALSE(fs::exists(shortcut()));
 
-  test::ClickCloseHotSpot(login);
-  EXPECT_EQ(launcher.WaitForExit(kExitWithin), 0u);
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
 }
 
 TEST_F(WholeStart, AVersionPartThatDoesNotConvertGivesTheErrorBoxThenAWorkingLoginWindowAndNoShortcut) {
@@ -120,8 +117,7 @@ TEST_F(WholeStart, AVersionPartThatDoesNotConvertGivesTheErrorBoxThenAWorkingLog
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L".ini")));  // read and deleted before the comparison
   EXPECT_EQ(host.Requests().size(), 1u);
 
-  test::ClickCloseHotSpot(login);
-  EXPECT_EQ(launcher.WaitForExit(kExitWithin), 0u);
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
 }
 
 TEST_F(WholeStart, StartedToRunMaximisedTheLoginWindowIsMaximisedWhenItShows) {
@@ -140,8 +136,7 @@ TEST_F(WholeStart, StartedToRunMaximisedTheLoginWindowIsMaximisedWhenItShows) {
   EXPECT_EQ(r.right - r.left, 719);  // the picture decides the size, maximised or not
   EXPECT_EQ(r.bottom - r.top, 418);
 
-  test::ClickCloseHotSpot(login);
-  EXPECT_EQ(launcher.WaitForExit(kExitWithin), 0u);
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
 }
 
 TEST_F(WholeStart, StartedToRunMinimisedWithoutActivationItStartsMinimised) {
@@ -160,7 +155,8 @@ TEST_F(WholeStart, StartedToRunMinimisedWithoutActivationItStartsMinimised) {
 }
 
 TEST_F(WholeStart, TwoCopiesStartedOneAfterTheOtherBothRunAndBothWriteTheShortcut) {
-  test::RecordingHttpHost host({ScriptedAnswer::Ok(test::Manifest("1.0.0.2")), ScriptedAnswer::Ok(test::Manifest("1.0.0.2"))});
+  test::RecordingHttpHost host(
+      {ScriptedAnswer::Ok(test::Manifest("1.0.0.2")), ScriptedAnswer::Ok(test::Manifest("1.0.0.2"))});
   UseDownloadHost(host.address());
   const fs::path exe = Install();
 
@@ -177,13 +173,13 @@ TEST_F(WholeStart, TwoCopiesStartedOneAfterTheOtherBothRunAndBothWriteTheShortcu
   EXPECT_TRUE(first.Running());
   EXPECT_EQ(host.Requests().size(), 2u);
 
-  // Both windows lie on the same spot: each click closes the one on top.
-  test::ClickCloseHotSpot(second_login);
-  const DWORD end = GetTickCount() + kExitWithin;
-  while (first.Running() && second.Running() && GetTickCount() < end) Sleep(20);
-  test::ClickCloseHotSpot(first_login);
-  EXPECT_EQ(first.WaitForExit(kExitWithin), 0u);
-  EXPECT_EQ(second.WaitForExit(kExitWithin), 0u);
+  // Both windows lie on the same spot: a click closes whichever is on top, and the next one the other.
+  EXPECT_EQ(test::CloseThroughHotSpot(second, second_login), 0u);
+  if (first.Running()) {
+    EXPECT_EQ(test::CloseThroughHotSpot(first, first_login), 0u);
+  } else {
+    EXPECT_EQ(first.WaitForExit(0), 0u);
+  }
 }
 
 }  // namespace
