@@ -65,7 +65,8 @@ TEST_F(WholeStart, AHostThatRefusesGivesTheNetworkBoxThenTheLoginWindowAndNoShor
   test::DialogAnswerer answerer(kTitle, IDOK);
   const LauncherProcess launcher = LauncherProcess::Start(exe);
 
-  while (answerer.Answered().empty() && launcher.Running()) {
+  const DWORD end = GetTickCount() + 20'000;
+  while (answerer.Answered().empty() && launcher.Running() && GetTickCount() < end) {
     for (HWND w : launcher.Windows(L"TFormLogin")) ASSERT_FALSE(IsWindowVisible(w)) << "login window before the box";
     Sleep(10);
   }

@@ -83,6 +83,7 @@ TEST_F(UpdateStart, TheNewCopyReplacesTheOldFileUnderItsNameAndRunsOn) {
   test::RecordingHttpHost host({ScriptedAnswer::Ok(manifest, "Set-Cookie: sid=7f3a; Path=/velmora\r\n"),
                                 ScriptedAnswer::Ok(next_build_), ScriptedAnswer::Ok(manifest)});
   UseDownloadHost(host.address());
+  test::WriteFileBytes(new_copy_, "left by an earlier update");  // overwritten by the download
   test::DialogAnswerer answerer(kTitle, IDOK);
   const LauncherProcess old_copy = LauncherProcess::Start(exe_);
 
