@@ -101,6 +101,24 @@ TEST_F(WholeStart, AHostThatRefusesAReplacementRunLeavesBothFilesAndWritesNoShor
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
 }
 
+// Nothing to update, so the replacement run follows the check; its move cannot take the place of a folder, and
+// the copy runs on from its own file, which is what its shortcut names.
+TEST_F(WholeStart, AReplacementRunWhoseMoveFailsRunsOnFromItsOwnFileAndItsShortcutNamesIt) {
+  test::RecordingHttpHost host({ScriptedAnswer::Ok(test::Manifest("1.0.0.2"))});
+  UseDownloadHost(host.address());
+  const fs::path new_copy = Install(L"x.exe_update.exe");
+  fs::create_directory(LauncherFolder() / L"x.exe");
+  const LauncherProcess launcher = LauncherProcess::Start(new_copy, L"updateversion");
+
+  const HWND login = launcher.WaitForLoginWindow();
+  ASSERT_NE(login, nullptr);
+  EXPECT_TRUE(fs::exists(new_copy));
+  EXPECT_TRUE(fs::is_directory(LauncherFolder() / L"x.exe"));
+  test::ExpectShortcutTo(shortcut(), new_copy);
+
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+}
+
 TEST_F(WholeStart, AVersionPartThatDoesNotConvertGivesTheErrorBoxThenAWorkingLoginWindowAndNoShortcut) {
   test::RecordingHttpHost host({ScriptedAnswer::Ok(test::Manifest("1.0.0.x"))});
   UseDownloadHost(host.address());
