@@ -6,10 +6,10 @@
 #include "platform/exe_path.h"
 #include "platform/text.h"
 #include "shell/desktop_shortcut.h"
-#include "update/replacement_run.h"
-#include "update/update_check.h"
 #include "ui/skins.h"
 #include "ui/uFormMain.h"
+#include "update/replacement_run.h"
+#include "update/update_check.h"
 
 namespace tarsel::ui {
 
@@ -75,7 +75,9 @@ void TFormLogin::FormCreate() {
   CreateShortCuts();
 }
 
-void TFormLogin::CreateShortCuts() { WriteDesktopShortcut(lasting_path_.value_or(ExecutablePath()), kApplicationTitle); }
+void TFormLogin::CreateShortCuts() {
+  WriteDesktopShortcut(lasting_path_.value_or(ExecutablePath()), kApplicationTitle);
+}
 
 LRESULT TFormLogin::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {

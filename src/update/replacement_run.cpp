@@ -21,8 +21,8 @@ std::optional<std::wstring> RunReplacement(std::string_view command_line, const 
                                            const ReplacementLimits& limits) {
   if (FirstArgument(command_line) != kReplacementArgument) return std::nullopt;
   Pause(limits.first_pause);
-  if (executable.size() < kSuffix.size() || executable.compare(executable.size() - kSuffix.size(), kSuffix.size(),
-                                                               kSuffix) != 0) {
+  if (executable.size() < kSuffix.size() ||
+      executable.compare(executable.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) {
     return std::nullopt;
   }
   const std::wstring target = executable.substr(0, executable.size() - kSuffix.size());

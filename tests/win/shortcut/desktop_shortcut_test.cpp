@@ -18,7 +18,7 @@
 #include "platform/win32_error.h"
 #include "support/temp_dir.h"
 #include "support/win/wine_paths.h"
-#include "win/shortcut/shortcut_reader.h"
+#include "support/win/shortcut_reader.h"
 #include "win/shortcut/unknown_desktop_folder.h"
 
 namespace tarsel {

@@ -1,4 +1,4 @@
-#include "win/shortcut/shortcut_reader.h"
+#include "support/win/shortcut_reader.h"
 
 #include <cstring>
 

@@ -1,0 +1,189 @@
+#include "support/win/launcher_process.h"
+
+#include <winternl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/text.h"
+#include "platform/win32_error.h"
+#include "support/win/x11_tools.h"
+
+namespace tarsel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The close button painted into the login picture, and its hot spot's middle, from the window's corner.
+constexpr int kCloseHotSpotX = 637;
+constexpr int kCloseHotSpotY = 171;
+constexpr DWORD kPollMilliseconds = 20;
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+struct WindowSearch {
+  const wchar_t* window_class;
+  DWORD process_id;  // 0: any
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if ((search->process_id == 0 || owner == search->process_id) && ClassOf(window) == search->window_class)
+    search->found.push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows(const wchar_t* window_class, DWORD process_id) {
+  WindowSearch search{window_class, process_id, {}};
+  EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+using QueryInformationProcessFn = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+
+QueryInformationProcessFn QueryInformationProcess() {
+  static const auto fn = reinterpret_cast<QueryInformationProcessFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  return fn;
+}
+
+template <typename T>
+T ReadRemote(HANDLE process, const void* at) {
+  T value{};
+  SIZE_T read = 0;
+  if (!ReadProcessMemory(process, at, &value, sizeof value, &read) || read != sizeof value)
+    ThrowLastError("ReadProcessMemory");
+  return value;
+}
+
+}  // namespace
+
+fs::path InstallLauncher(const std::wstring& built_exe, const fs::path& folder, const std::wstring& file_name) {
+  fs::create_directories(folder);
+  const fs::path exe = folder / file_name;
+  fs::copy_file(built_exe, exe, fs::copy_options::overwrite_existing);
+  return exe;
+}
+
+void SetLauncherHosts(const std::string& download_host, const std::string& game_host) {
+  SetEnvironmentVariableW(L"TARSEL_DOWNLOAD_HOST", Widen(download_host).c_str());
+  SetEnvironmentVariableW(L"TARSEL_GAME_HOST", Widen(game_host).c_str());
+}
+
+LauncherProcess LauncherProcess::Start(const fs::path& exe, const std::wstring& arguments,
+                                       std::optional<WORD> show_command) {
+  std::wstring line = L"\"" + exe.wstring() + L"\"";
+  if (!arguments.empty()) line += L" " + arguments;
+  STARTUPINFOW startup = {sizeof startup};
+  if (show_command) {
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = *show_command;
+  }
+  PROCESS_INFORMATION info = {};
+  const std::wstring folder = exe.parent_path().wstring();
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info))
+    ThrowLastError("CreateProcessW");
+  CloseHandle(info.hThread);
+  return LauncherProcess(info.dwProcessId, UniqueKernelHandle(info.hProcess));
+}
+
+LauncherProcess LauncherProcess::Attach(DWORD process_id) {
+  HANDLE process =
+      OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id);
+  if (!process) ThrowLastError("OpenProcess");
+  return LauncherProcess(process_id, UniqueKernelHandle(process));
+}
+
+LauncherProcess::~LauncherProcess() {
+  if (process_ && Running()) {
+    TerminateProcess(process_.get(), 99);
+    WaitForSingleObject(process_.get(), 5000);
+  }
+}
+
+bool LauncherProcess::Running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+
+std::optional<DWORD> LauncherProcess::WaitForExit(int timeout_ms) const {
+  if (WaitForSingleObject(process_.get(), static_cast<DWORD>(timeout_ms)) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(process_.get(), &code);
+  return code;
+}
+
+std::wstring LauncherProcess::CommandLine() const {
+  // Wine answers no ProcessCommandLineInformation query: the line is read where the process keeps it, in its
+  // process parameters.
+  PROCESS_BASIC_INFORMATION basic = {};
+  ULONG length = 0;
+  if (QueryInformationProcess()(process_.get(), ProcessBasicInformation, &basic, sizeof basic, &length) != 0)
+    throw std::runtime_error("NtQueryInformationProcess(ProcessBasicInformation) failed");
+  const auto peb = ReadRemote<PEB>(process_.get(), basic.PebBaseAddress);
+  const auto parameters = ReadRemote<RTL_USER_PROCESS_PARAMETERS>(process_.get(), peb.ProcessParameters);
+  std::wstring line(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+  SIZE_T read = 0;
+  if (!ReadProcessMemory(process_.get(), parameters.CommandLine.Buffer, line.data(), parameters.CommandLine.Length,
+                         &read))
+    ThrowLastError("ReadProcessMemory");
+  return line;
+}
+
+std::vector<HWND> LauncherProcess::Windows(const wchar_t* window_class) const {
+  return TopLevelWindows(window_class, id_);
+}
+
+HWND LauncherProcess::WaitForLoginWindow(int timeout_ms) const {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(timeout_ms);
+  do {
+    for (HWND window : Windows(L"TFormLogin"))
+      if (IsWindowVisible(window)) return window;
+    if (!Running()) return nullptr;
+    Sleep(kPollMilliseconds);
+  } while (GetTickCount() < end);
+  return nullptr;
+}
+
+std::vector<DWORD> ProcessesShowingALoginWindow(const std::vector<DWORD>& except) {
+  std::vector<DWORD> found;
+  for (HWND window : TopLevelWindows(L"TFormLogin", 0)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (!IsWindowVisible(window)) continue;
+    if (std::find(except.begin(), except.end(), owner) != except.end()) continue;
+    if (std::find(found.begin(), found.end(), owner) == found.end()) found.push_back(owner);
+  }
+  return found;
+}
+
+DWORD WaitForAnotherLoginWindow(const std::vector<DWORD>& except, int timeout_ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(timeout_ms);
+  do {
+    if (const auto found = ProcessesShowingALoginWindow(except); !found.empty()) return found.front();
+    Sleep(kPollMilliseconds);
+  } while (GetTickCount() < end);
+  return 0;
+}
+
+void ClickCloseHotSpot(HWND login_window) {
+  RECT r;
+  GetWindowRect(login_window, &r);
+  XClick(r.left + kCloseHotSpotX, r.top + kCloseHotSpotY);
+}
+
+std::optional<DWORD> CloseThroughHotSpot(const LauncherProcess& launcher, HWND login_window, int timeout_ms) {
+  constexpr int kClickAnswerMs = 3000;
+  const DWORD end = GetTickCount() + static_cast<DWORD>(timeout_ms);
+  do {
+    ClickCloseHotSpot(login_window);
+    if (auto code = launcher.WaitForExit(kClickAnswerMs)) return code;
+  } while (GetTickCount() < end);
+  return std::nullopt;
+}
+
+}  // namespace tarsel::test

@@ -1,0 +1,59 @@
+// Whole starts of the built launcher: a fixture that keeps the desktop shortcut under watch, the manifest and
+// requests the launcher exchanges with its download host, and waiting for the boxes it shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/recording_http_host.h"
+#include "support/temp_dir.h"
+#include "support/win/dialog_answerer.h"
+
+namespace tarsel::test {
+
+class WholeStartTest : public ::testing::Test {
+ protected:
+  // COM for reading shortcuts; no launcher's shortcut on the desktop; the game site refuses every connection
+  // (the login page plays no part here).
+  void SetUp() override;
+  void TearDown() override;
+
+  // The launcher's shortcut on the Wine prefix's desktop (CSIDL_DESKTOPDIRECTORY), which the rig keeps in the
+  // build tree.
+  const std::filesystem::path& shortcut() const { return shortcut_; }
+  // A folder for launcher copies whose path holds blanks and Chinese.
+  std::filesystem::path LauncherFolder() const;
+  // Points the launchers started from here at `download_host` (and the refusing game site).
+  void UseDownloadHost(const std::string& download_host) const;
+
+ private:
+  TempDir temp_{"tarsel 整体启动"};
+  std::filesystem::path shortcut_;
+  std::string game_host_;
+  bool com_ = false;
+};
+
+// An update manifest as the download host serves it: a [version] section with "currentversion" and, when
+// given, "signature".
+std::string Manifest(const std::string& version, const std::optional<std::string>& signature = std::nullopt);
+
+// The launcher's request for `path` of `host`, byte for byte; with `cookie`, the two cookie headers too.
+std::string LauncherRequest(const RecordingHttpHost& host, const std::string& path, const std::string& cookie = "");
+constexpr char kManifestPath[] = "/velmora/kfd_brevik/app.ini";
+constexpr char kExecutablePath[] = "/velmora/kfd_brevik/brevik.exe";
+
+// The texts of the boxes answered so far, once `count` have been (or after `timeout_ms`). A box returns about
+// 2 s after its OK under Wine; the launcher goes on after that.
+std::vector<AnsweredDialog> WaitForAnswers(const DialogAnswerer& answerer, size_t count, int timeout_ms = 30'000);
+
+// The launcher's shortcut holds exactly what a launcher at `exe` writes: target, folder, title, icon.
+void ExpectShortcutTo(const std::filesystem::path& shortcut, const std::filesystem::path& exe);
+
+// The message of a box: its last text (a message box has an empty icon static before it).
+std::wstring MessageOf(const AnsweredDialog& dialog);
+
+}  // namespace tarsel::test

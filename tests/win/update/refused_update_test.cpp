@@ -1,0 +1,73 @@
+// An update that cannot be proven genuine is never written or run: the launcher tells the player, starts
+// nothing, writes no shortcut, and opens its login window as after a failed download.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/recording_http_host.h"
+#include "support/win/dialog_answerer.h"
+#include "support/win/launcher_process.h"
+#include "support/win/release_signing.h"
+#include "support/win/whole_start.h"
+#include "support/win/wine_paths.h"
+
+namespace tarsel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScriptedAnswer;
+
+enum class Signature { kTestKey, kOtherKey, kNone };
+
+struct RefusedCase {
+  const char* name;
+  std::wstring (*launcher)();
+  Signature signature;
+};
+
+class RefusedUpdate : public test::WholeStartTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
+  const std::string next_build = test::ReadFileBytes(test::NextLauncherExe());
+  std::optional<std::string> signature;
+  if (GetParam().signature == Signature::kTestKey)
+    signature = test::SignRelease(test::TestReleaseKey(), "1.0.0.3", next_build);
+  if (GetParam().signature == Signature::kOtherKey)
+    signature = test::SignRelease(test::NewP256Key(), "1.0.0.3", next_build);
+  test::RecordingHttpHost host(
+      {ScriptedAnswer::Ok(test::Manifest("1.0.0.3", signature)), ScriptedAnswer::Ok(next_build)});
+  UseDownloadHost(host.address());
+  const fs::path exe = test::InstallLauncher(GetParam().launcher(), LauncherFolder(), L"Tarsel 登录器.exe");
+  test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
+  const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
+
+  const HWND login = launcher.WaitForLoginWindow();
+  ASSERT_NE(login, nullptr);
+  const auto answered = answerer.Answered();
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_EQ(test::MessageOf(answered[0]), L"检测到最新版本1.0.0.3，正在为您更新，请稍候！");
+  EXPECT_EQ(test::MessageOf(answered[1]), L"更新文件校验失败!");
+
+  const auto requests = host.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].bytes, test::LauncherRequest(host, test::kManifestPath));
+  EXPECT_EQ(requests[1].bytes, test::LauncherRequest(host, test::kExecutablePath));  // no cookie was set
+  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
+  EXPECT_TRUE(test::ProcessesShowingALoginWindow({launcher.id()}).empty());
+  EXPECT_FALSE(fs::exists(shortcut()));
+
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signatures, RefusedUpdate,
+    ::testing::Values(RefusedCase{"ForgedWithAnotherKey", &test::LauncherExe, Signature::kOtherKey},
+                      RefusedCase{"Missing", &test::LauncherExe, Signature::kNone},
+                      RefusedCase{"GenuineButTheLauncherHoldsNoKey", &test::UnkeyedLauncherExe, Signature::kTestKey}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace tarsel
