@@ -22,6 +22,16 @@ void ClickSettings(const ui::TFormMain& game) {
   XClick(window.left + (b.left + b.right) / 2, window.top + (b.top + b.bottom) / 2);
 }
 
+// The menu window's top-left corner lies at the settings hot spot's left edge, 25 pixels below its top.
+void ExpectUnderTheHotSpot(const SeenMenu& menu, const ui::TFormMain& game) {
+  const gfx::Rect window = WindowRect(game.handle());
+  EXPECT_EQ(menu.window.left, window.left + window.width() - 160);
+  EXPECT_EQ(menu.window.top, window.top + 25);
+  const POINT point = game.SettingsMenuPoint();
+  EXPECT_EQ(menu.window.left, point.x);
+  EXPECT_EQ(menu.window.top, point.y);
+}
+
 TEST_F(GameWindowTest, TheMenuPointFollowsTheSettingsHotSpot) {
   ui::TFormMain* game = HandOff("/game/server_list_pc");
   ASSERT_NE(game, nullptr);
@@ -68,9 +78,7 @@ TEST_F(GameWindowTest, RefreshFromTheMenuOpenedUnderTheHotSpotReloadsThePage) {
   const SeenMenu menu = chooser.Seen();
   ASSERT_TRUE(menu.found);
   EXPECT_EQ(menu.items, kMenuItems);
-  const POINT point = game->SettingsMenuPoint();
-  EXPECT_EQ(menu.window.left, point.x);
-  EXPECT_EQ(menu.window.top, point.y);
+  ExpectUnderTheHotSpot(menu, *game);
   EXPECT_TRUE(WaitForRequests(target, before + 1)) << "the game page was not asked for again";
   EXPECT_TRUE(IsWindowVisible(game->handle()));
 }
@@ -88,9 +96,7 @@ TEST_F(GameWindowTest, ClearCacheFromTheMenuSaysItIsDone) {
   const SeenMenu menu = chooser.Seen();
   ASSERT_TRUE(menu.found);
   EXPECT_EQ(menu.items, kMenuItems);
-  const POINT point = game->SettingsMenuPoint();
-  EXPECT_EQ(menu.window.left, point.x);
-  EXPECT_EQ(menu.window.top, point.y);
+  ExpectUnderTheHotSpot(menu, *game);
   const auto seen = box.Seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].texts, std::vector<std::wstring>{L"缓存清除完毕！"});
