@@ -116,7 +116,11 @@ TEST(LauncherProcess, TheGameWindowsConfirmedCloseEndsTheProcessWithCodeZero) {
   EXPECT_EQ(TextOf(game), L"Tarsel登录器");
   EXPECT_TRUE(IsZoomed(game));
   EXPECT_EQ(GetWindow(game, GW_OWNER), nullptr);
-  Sleep(300);
+  // Both browsers ask for the page: the login browser, whose navigation went on, and the game browser.
+  const std::string page = "/server_list_pc?from=/game/index.html";
+  const DWORD end = GetTickCount() + 5000;
+  while (RequestsFor(game_host, page) < 2 && GetTickCount() < end) Sleep(20);
+  EXPECT_EQ(RequestsFor(game_host, page), 2);
 
   BoxWatcher box(L"关闭窗口", IDOK);
   const gfx::Rect r = WindowRect(game);
@@ -126,8 +130,6 @@ TEST(LauncherProcess, TheGameWindowsConfirmedCloseEndsTheProcessWithCodeZero) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].texts, std::vector<std::wstring>{L"确实要关闭客户端吗？"});
   EXPECT_EQ(seen[0].owner, game);
-  // Both browsers asked for the page: the login browser, whose navigation went on, and the game browser.
-  EXPECT_EQ(RequestsFor(game_host, "/server_list_pc?from=/game/index.html"), 2);
 }
 
 }  // namespace
