@@ -148,4 +148,10 @@ void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool&) {
 
 void TFormLogin::browserNavigateComplete2(const std::wstring&) {}
 
+std::vector<TFormMain*> TFormLogin::GameWindows() const {
+  std::vector<TFormMain*> windows;
+  for (const auto& window : game_windows_) windows.push_back(window.get());
+  return windows;
+}
+
 }  // namespace tarsel::ui

@@ -26,6 +26,9 @@ class TFormLogin : public Form {
   // Writes the shortcut to the launcher on the user's desktop, named after the application.
   void CreateShortCuts();
 
+  // The game windows the hand-off has opened so far, oldest first.
+  std::vector<TFormMain*> GameWindows() const;
+
  protected:
   void FormCreate() override;
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;

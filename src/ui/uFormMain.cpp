@@ -115,6 +115,9 @@ void TFormMain::Relayout() {
   imgClose.SetBounds(l.close);
   imgFoot.SetBounds(l.foot);
   if (browser) browser->SetBounds(ToRect(l.browser));
+  // The stretched pictures change with the size: everything is drawn again, not only what a new size
+  // uncovers.
+  InvalidateRect(handle(), nullptr, FALSE);
   InvalidateRect(pnlTitle.handle(), nullptr, FALSE);
 }
 

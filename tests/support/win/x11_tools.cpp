@@ -1,5 +1,6 @@
 #include "support/win/x11_tools.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -47,7 +48,8 @@ void Settle() { PumpMessagesFor(200); }
 }  // namespace
 
 UnixResult RunUnix(const std::string& command) {
-  static int counter = 0;
+  // Threads of a test may each run programs (one answers a menu while the other waits in it).
+  static std::atomic<int> counter = 0;
   const std::string stem = "/tmp/tarsel-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
                            std::to_string(counter++);
   // A program of this machine started through Wine has no process handle to wait on: it leaves its exit
@@ -59,8 +61,9 @@ UnixResult RunUnix(const std::string& command) {
   PROCESS_INFORMATION pi = {};
   UnixResult result;
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return result;
-  if (pi.hThread) CloseHandle(pi.hThread);
-  if (pi.hProcess) CloseHandle(pi.hProcess);
+  // Nothing of `pi` is closed: for a program of this machine Wine 8.0 returns no process handle and leaves
+  // stale stack contents in the thread handle and the ids (seen: 0xC, this process's standard output).
+  // Closing that "handle" closed the test's own output.
 
   const std::wstring done = ToWinePath(stem + ".done");
   const std::wstring out = ToWinePath(stem + ".out");

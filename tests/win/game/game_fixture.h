@@ -1,0 +1,75 @@
+// What every game window test starts from: the program's own start (application object, login window as the
+// main window, the hidden game window) against loopback hosts, and the hand-off that opens a game window.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "core/graphics/image.h"
+#include "support/recording_http_host.h"
+#include "ui/uFormLogin.h"
+#include "ui/uFormMain.h"
+
+namespace tarsel::gfx {
+inline void PrintTo(const Rect& r, std::ostream* out) {
+  *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+}  // namespace tarsel::gfx
+
+namespace tarsel::test {
+
+gfx::Rect ToRect(const RECT& r);
+
+// The primary monitor's work area as the system reports it to this process.
+gfx::Rect WorkArea();
+
+// Moves the work area as the taskbar does when it is moved or resized: SPI_SETWORKAREA with SPIF_SENDCHANGE,
+// which on Windows announces the change to every top-level window with WM_SETTINGCHANGE. Wine 8.0 sends that
+// announcement only when the change is also written to the profile (SPIF_UPDATEINIFILE); where it stays
+// silent, the helper broadcasts the message itself, as Windows would. Returns true when Wine announced it.
+bool SetWorkArea(const gfx::Rect& area);
+
+gfx::Rect WindowRect(HWND window);
+// A child window's rectangle in its parent's client coordinates.
+gfx::Rect RectInParent(HWND child);
+
+// The visible game windows (class TFormMain) of this thread.
+std::vector<HWND> VisibleGameWindows();
+
+// How many requests for `target` (path and query, as in the request line) the host has received.
+int RequestsFor(const RecordingHttpHost& host, const std::string& target);
+
+// True while a quit message waits in this thread's queue.
+bool QuitRequestWaiting();
+
+// The address the engine last went to or is going to (IWebBrowser2::get_LocationURL).
+std::wstring LocationOf(const ui::EmbeddedBrowser& browser);
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // "http://127.0.0.1:<port>" + path_and_query: an address on the loopback game host.
+  std::wstring GameAddress(const std::string& path_and_query) const;
+  // Navigates the login browser to an address on the game host: the engine fires its before-navigate event
+  // inside the call, and the hand-off opens a game window for an address with the marker. Returns the newest
+  // game window (nullptr when none was opened by this call).
+  ui::TFormMain* HandOff(const std::string& path_and_query);
+  // Waits until the game host has received `count` requests for `target`.
+  bool WaitForRequests(const std::string& target, int count, int timeout_ms = 5000);
+
+  std::unique_ptr<RecordingHttpHost> game_host_;
+  std::unique_ptr<RecordingHttpHost> download_host_;
+  std::unique_ptr<Application> app_;
+  gfx::Rect original_work_area_;
+};
+
+}  // namespace tarsel::test
