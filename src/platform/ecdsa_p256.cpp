@@ -8,30 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/unique_handle.h"
+#include "platform/cng_handles.h"
 #include "platform/win32_error.h"
 
 namespace tarsel {
 namespace {
-
-struct AlgorithmTraits {
-  using Handle = BCRYPT_ALG_HANDLE;
-  static Handle None() { return nullptr; }
-  static void Close(Handle h) { BCryptCloseAlgorithmProvider(h, 0); }
-};
-struct KeyTraits {
-  using Handle = BCRYPT_KEY_HANDLE;
-  static Handle None() { return nullptr; }
-  static void Close(Handle h) { BCryptDestroyKey(h); }
-};
-struct HashTraits {
-  using Handle = BCRYPT_HASH_HANDLE;
-  static Handle None() { return nullptr; }
-  static void Close(Handle h) { BCryptDestroyHash(h); }
-};
-using UniqueAlgorithm = UniqueHandle<AlgorithmTraits>;
-using UniqueKey = UniqueHandle<KeyTraits>;
-using UniqueHash = UniqueHandle<HashTraits>;
 
 constexpr ULONG kSha256Size = 32;
 
@@ -39,14 +20,14 @@ void ThrowIfNtFailed(NTSTATUS status, const char* call) {
   if (status < 0) throw Win32Error(call, static_cast<unsigned long>(status));
 }
 
-UniqueAlgorithm OpenAlgorithm(const wchar_t* name) {
+UniqueCngAlgorithm OpenAlgorithm(const wchar_t* name) {
   BCRYPT_ALG_HANDLE handle = nullptr;
   ThrowIfNtFailed(BCryptOpenAlgorithmProvider(&handle, name, nullptr, 0), "BCryptOpenAlgorithmProvider");
-  return UniqueAlgorithm(handle);
+  return UniqueCngAlgorithm(handle);
 }
 
 std::vector<UCHAR> Sha256(std::span<const std::string_view> message) {
-  const UniqueAlgorithm algorithm = OpenAlgorithm(BCRYPT_SHA256_ALGORITHM);
+  const UniqueCngAlgorithm algorithm = OpenAlgorithm(BCRYPT_SHA256_ALGORITHM);
   // Windows 7 wants the caller to provide the hash object's memory; it must outlive the hash handle.
   DWORD object_size = 0;
   ULONG written = 0;
@@ -57,7 +38,7 @@ std::vector<UCHAR> Sha256(std::span<const std::string_view> message) {
   BCRYPT_HASH_HANDLE handle = nullptr;
   ThrowIfNtFailed(BCryptCreateHash(algorithm.get(), &handle, object.data(), object_size, nullptr, 0, 0),
                   "BCryptCreateHash");
-  const UniqueHash hash(handle);
+  const UniqueCngHash hash(handle);
   for (std::string_view part : message) {
     // BCryptHashData takes a ULONG count: feed a part larger than that in pieces.
     while (!part.empty()) {
@@ -73,7 +54,7 @@ std::vector<UCHAR> Sha256(std::span<const std::string_view> message) {
   return digest;
 }
 
-UniqueKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicKey& key) {
+UniqueCngKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicKey& key) {
   // BCRYPT_ECCKEY_BLOB, then X and Y big-endian.
   std::vector<UCHAR> blob(sizeof(BCRYPT_ECCKEY_BLOB) + key.x.size() + key.y.size());
   const BCRYPT_ECCKEY_BLOB header{BCRYPT_ECDSA_PUBLIC_P256_MAGIC, static_cast<ULONG>(key.x.size())};
@@ -84,7 +65,7 @@ UniqueKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicKey& key)
   ThrowIfNtFailed(BCryptImportKeyPair(algorithm, nullptr, BCRYPT_ECCPUBLIC_BLOB, &handle, blob.data(),
                                       static_cast<ULONG>(blob.size()), 0),
                   "BCryptImportKeyPair");
-  return UniqueKey(handle);
+  return UniqueCngKey(handle);
 }
 
 }  // namespace
@@ -92,8 +73,8 @@ UniqueKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicKey& key)
 bool VerifyEcdsaP256Sha256(const P256PublicKey& key, std::span<const std::string_view> message,
                            const ReleaseSignature& signature) {
   std::vector<UCHAR> digest = Sha256(message);
-  const UniqueAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
-  const UniqueKey public_key = ImportPublicKey(algorithm.get(), key);
+  const UniqueCngAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
+  const UniqueCngKey public_key = ImportPublicKey(algorithm.get(), key);
   ReleaseSignature r_and_s = signature;  // the API takes a non-const buffer
   const NTSTATUS status =
       BCryptVerifySignature(public_key.get(), nullptr, digest.data(), static_cast<ULONG>(digest.size()), r_and_s.data(),

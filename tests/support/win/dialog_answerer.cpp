@@ -47,7 +47,26 @@ BOOL CALLBACK CollectStaticText(HWND window, LPARAM param) {
   return TRUE;
 }
 
+BOOL CALLBACK CollectButtonAndIcon(HWND child, LPARAM param) {
+  auto* dialog = reinterpret_cast<AnsweredDialog*>(param);
+  if (!IsWindowVisible(child)) return TRUE;
+  const std::wstring kind = ClassOf(child);
+  if (_wcsicmp(kind.c_str(), L"Button") == 0) {
+    dialog->buttons.push_back(GetDlgCtrlID(child));
+  } else if (_wcsicmp(kind.c_str(), L"Static") == 0 && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    dialog->icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+  }
+  return TRUE;
+}
+
 }  // namespace
+
+AnsweredDialog InspectDialog(HWND dialog, const std::wstring& caption) {
+  AnsweredDialog seen{caption, DialogTexts(dialog)};
+  seen.owner = GetWindow(dialog, GW_OWNER);
+  EnumChildWindows(dialog, &CollectButtonAndIcon, reinterpret_cast<LPARAM>(&seen));
+  return seen;
+}
 
 std::vector<HWND> FindDialogs(const std::wstring& caption) {
   DialogSearch search{&caption, {}};
@@ -82,7 +101,7 @@ struct DialogAnswerer::State {
         std::lock_guard lock(mutex);
         if (!seen.insert(dialog).second) continue;
       }
-      AnsweredDialog entry{caption, DialogTexts(dialog)};
+      AnsweredDialog entry = InspectDialog(dialog, caption);
       PressDialogButton(dialog, button);
       std::lock_guard lock(mutex);
       answered.push_back(std::move(entry));

@@ -24,8 +24,14 @@ void PressDialogButton(HWND dialog, int id);
 
 struct AnsweredDialog {
   std::wstring caption;
-  std::vector<std::wstring> texts;
+  std::vector<std::wstring> texts;  // the message
+  std::vector<int> buttons;         // ids of the visible push buttons, in child order (message boxes)
+  HICON icon = nullptr;             // the icon a message box shows, if any
+  HWND owner = nullptr;
 };
+
+// What a dialog shows, read before it is answered.
+AnsweredDialog InspectDialog(HWND dialog, const std::wstring& caption);
 
 // Answers, from a thread of its own, every dialog with `caption` that shows up while it lives: reads its
 // texts, then presses `button`. Each dialog window is answered once. Under Wine a box returns about 2 s

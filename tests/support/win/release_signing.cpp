@@ -10,34 +10,21 @@
 #include <vector>
 
 #include "core/text/base64.h"
-#include "platform/unique_handle.h"
+#include "platform/cng_handles.h"
 #include "platform/win32_error.h"
 #include "support/temp_dir.h"
 
 namespace tarsel::test {
 namespace {
 
-struct AlgorithmTraits {
-  using Handle = BCRYPT_ALG_HANDLE;
-  static Handle None() { return nullptr; }
-  static void Close(Handle h) { BCryptCloseAlgorithmProvider(h, 0); }
-};
-struct KeyTraits {
-  using Handle = BCRYPT_KEY_HANDLE;
-  static Handle None() { return nullptr; }
-  static void Close(Handle h) { BCryptDestroyKey(h); }
-};
-using UniqueAlgorithm = UniqueHandle<AlgorithmTraits>;
-using UniqueKey = UniqueHandle<KeyTraits>;
-
 void Check(NTSTATUS status, const char* call) {
   if (status < 0) throw Win32Error(call, static_cast<unsigned long>(status));
 }
 
-UniqueAlgorithm OpenAlgorithm(const wchar_t* name) {
+UniqueCngAlgorithm OpenAlgorithm(const wchar_t* name) {
   BCRYPT_ALG_HANDLE handle = nullptr;
   Check(BCryptOpenAlgorithmProvider(&handle, name, nullptr, 0), "BCryptOpenAlgorithmProvider");
-  return UniqueAlgorithm(handle);
+  return UniqueCngAlgorithm(handle);
 }
 
 // Just enough DER for one well-known layout; lengths up to two bytes.
@@ -98,7 +85,7 @@ std::vector<UCHAR> PrivateBlob(const P256PrivateKey& key) {
 }
 
 std::vector<UCHAR> Sha256(std::string_view version, std::string_view executable) {
-  const UniqueAlgorithm algorithm = OpenAlgorithm(BCRYPT_SHA256_ALGORITHM);
+  const UniqueCngAlgorithm algorithm = OpenAlgorithm(BCRYPT_SHA256_ALGORITHM);
   BCRYPT_HASH_HANDLE hash = nullptr;
   Check(BCryptCreateHash(algorithm.get(), &hash, nullptr, 0, nullptr, 0, 0), "BCryptCreateHash");
   std::vector<UCHAR> digest(32);
@@ -147,10 +134,10 @@ const P256PrivateKey& TestReleaseKey() {
 }
 
 P256PrivateKey NewP256Key() {
-  const UniqueAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
+  const UniqueCngAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
   BCRYPT_KEY_HANDLE handle = nullptr;
   Check(BCryptGenerateKeyPair(algorithm.get(), &handle, 256, 0), "BCryptGenerateKeyPair");
-  const UniqueKey made(handle);
+  const UniqueCngKey made(handle);
   Check(BCryptFinalizeKeyPair(made.get(), 0), "BCryptFinalizeKeyPair");
   std::vector<UCHAR> blob(sizeof(BCRYPT_ECCKEY_BLOB) + 96);
   ULONG written = 0;
@@ -166,13 +153,13 @@ P256PrivateKey NewP256Key() {
 }
 
 std::string SignRelease(const P256PrivateKey& key, std::string_view version, std::string_view executable) {
-  const UniqueAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
+  const UniqueCngAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
   std::vector<UCHAR> blob = PrivateBlob(key);
   BCRYPT_KEY_HANDLE handle = nullptr;
   Check(BCryptImportKeyPair(algorithm.get(), nullptr, BCRYPT_ECCPRIVATE_BLOB, &handle, blob.data(),
                             static_cast<ULONG>(blob.size()), 0),
         "BCryptImportKeyPair");
-  const UniqueKey imported(handle);
+  const UniqueCngKey imported(handle);
   SecureZeroMemory(blob.data(), blob.size());
   std::vector<UCHAR> digest = Sha256(version, executable);
   std::string signature(64, '\0');

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "box_watcher.h"
+#include "support/win/dialog_answerer.h"
 #include "game_fixture.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr wchar_t kQuestion[] = L"确实要关闭客户端吗？";
 constexpr wchar_t kCaption[] = L"关闭窗口";
 
-void ExpectTheQuestion(const std::vector<SeenBox>& seen, HWND game) {
+void ExpectTheQuestion(const std::vector<AnsweredDialog>& seen, HWND game) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].texts, std::vector<std::wstring>{kQuestion});
   EXPECT_EQ(seen[0].buttons, (std::vector<int>{IDOK, IDCANCEL}));
@@ -31,9 +31,9 @@ void ClickClose(const ui::TFormMain& game) {
 TEST_F(GameWindowTest, CloseHotSpotCancelledLeavesEverythingAsItWas) {
   ui::TFormMain* game = HandOff("/game/server_list_pc");
   ASSERT_NE(game, nullptr);
-  BoxWatcher box(kCaption, IDCANCEL);
+  DialogAnswerer box(kCaption, IDCANCEL);
   ClickClose(*game);
-  ExpectTheQuestion(box.Seen(), game->handle());
+  ExpectTheQuestion(box.Answered(), game->handle());
   PumpMessagesFor(100);
   EXPECT_TRUE(IsWindowVisible(game->handle()));
   EXPECT_TRUE(IsZoomed(game->handle()));
@@ -44,9 +44,9 @@ TEST_F(GameWindowTest, CloseHotSpotConfirmedHidesTheWindowAndEndsTheProgram) {
   ui::TFormMain* first = HandOff("/game/server_list_pc?n=1");
   ui::TFormMain* game = HandOff("/game/server_list_pc?n=2");
   ASSERT_NE(game, nullptr);
-  BoxWatcher box(kCaption, IDOK);
+  DialogAnswerer box(kCaption, IDOK);
   ClickClose(*game);
-  ExpectTheQuestion(box.Seen(), game->handle());
+  ExpectTheQuestion(box.Answered(), game->handle());
   EXPECT_FALSE(IsWindowVisible(game->handle()));
   EXPECT_TRUE(QuitRequestWaiting());
   // The quit request ends the loop at its next fetch, with the other game window and the hidden login
@@ -59,12 +59,12 @@ TEST_F(GameWindowTest, CloseHotSpotConfirmedHidesTheWindowAndEndsTheProgram) {
 TEST_F(GameWindowTest, ACloseRequestFromTheTaskbarAsksTheSameAndCancelKeepsTheWindow) {
   ui::TFormMain* game = HandOff("/game/server_list_pc");
   ASSERT_NE(game, nullptr);
-  BoxWatcher box(kCaption, IDCANCEL);
+  DialogAnswerer box(kCaption, IDCANCEL);
   // What the taskbar's "close window" sends.
   PostMessageW(game->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-  ASSERT_TRUE(PumpUntil([&] { return box.Seen().size() == 1; }, 10'000));
+  ASSERT_TRUE(PumpUntil([&] { return box.Answered().size() == 1; }, 10'000));
   PumpMessagesFor(100);
-  ExpectTheQuestion(box.Seen(), game->handle());
+  ExpectTheQuestion(box.Answered(), game->handle());
   EXPECT_TRUE(IsWindowVisible(game->handle()));
   EXPECT_FALSE(QuitRequestWaiting());
 }
@@ -72,12 +72,12 @@ TEST_F(GameWindowTest, ACloseRequestFromTheTaskbarAsksTheSameAndCancelKeepsTheWi
 TEST_F(GameWindowTest, AltF4AsksTheSameAndOkEndsTheProgram) {
   ui::TFormMain* game = HandOff("/game/server_list_pc");
   ASSERT_NE(game, nullptr);
-  BoxWatcher box(kCaption, IDOK);
+  DialogAnswerer box(kCaption, IDOK);
   // Real keys, to the game window's X window.
   RunUnix("xdotool windowfocus " + std::to_string(XWindowOf(game->handle())) + " sleep 0.1 key alt+F4");
-  ASSERT_TRUE(PumpUntil([&] { return box.Seen().size() == 1; }, 10'000));
+  ASSERT_TRUE(PumpUntil([&] { return box.Answered().size() == 1; }, 10'000));
   ASSERT_TRUE(PumpUntil([&] { return QuitRequestWaiting(); }, 10'000));
-  ExpectTheQuestion(box.Seen(), game->handle());
+  ExpectTheQuestion(box.Answered(), game->handle());
   EXPECT_FALSE(IsWindowVisible(game->handle()));
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "box_watcher.h"
+#include "support/win/dialog_answerer.h"
 #include "game_fixture.h"
 #include "platform/text.h"
 #include "support/recording_http_host.h"
@@ -122,11 +122,11 @@ TEST(LauncherProcess, TheGameWindowsConfirmedCloseEndsTheProcessWithCodeZero) {
   while (RequestsFor(game_host, page) < 2 && GetTickCount() < end) Sleep(20);
   EXPECT_EQ(RequestsFor(game_host, page), 2);
 
-  BoxWatcher box(L"关闭窗口", IDOK);
+  DialogAnswerer box(L"关闭窗口", IDOK);
   const gfx::Rect r = WindowRect(game);
   XClick(r.right - 12, r.top + 13);
   EXPECT_EQ(launcher.WaitForExit(), 0);
-  const auto seen = box.Seen();
+  const auto seen = box.Answered();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].texts, std::vector<std::wstring>{L"确实要关闭客户端吗？"});
   EXPECT_EQ(seen[0].owner, game);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_title.h"
-#include "box_watcher.h"
+#include "support/win/dialog_answerer.h"
 #include "game_fixture.h"
 #include "menu_chooser.h"
 #include "support/win/screen.h"
@@ -90,14 +90,14 @@ TEST_F(GameWindowTest, ClearCacheFromTheMenuSaysItIsDone) {
   ASSERT_TRUE(WaitForRequests(target, 2));
   const std::wstring page = LocationOf(*game->browser);
 
-  BoxWatcher box(kApplicationTitle, IDOK);
+  DialogAnswerer box(kApplicationTitle, IDOK);
   MenuChooser chooser(L"清理缓存");
   ClickSettings(*game);  // returns when the box has been answered and has closed
   const SeenMenu menu = chooser.Seen();
   ASSERT_TRUE(menu.found);
   EXPECT_EQ(menu.items, kMenuItems);
   ExpectUnderTheHotSpot(menu, *game);
-  const auto seen = box.Seen();
+  const auto seen = box.Answered();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].texts, std::vector<std::wstring>{L"缓存清除完毕！"});
   EXPECT_EQ(seen[0].buttons, std::vector<int>{IDOK});
