@@ -44,8 +44,7 @@ int wmain(int argc, wchar_t** argv) {
 
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
-  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     std::fprintf(stderr, "startup_probe: cannot start the program (error %lu)\n", GetLastError());
     return 1;
   }

@@ -25,7 +25,10 @@ constexpr wchar_t kHandOffMarker[] = L"server_list_pc";
 
 Form::WindowSpec LoginWindowSpec() {
   // The main window: unowned, with its own taskbar button; layered for the colour key.
-  return {L"TFormLogin", WS_POPUP | WS_CLIPCHILDREN, WS_EX_LAYERED | WS_EX_APPWINDOW, nullptr,
+  return {L"TFormLogin",
+          WS_POPUP | WS_CLIPCHILDREN,
+          WS_EX_LAYERED | WS_EX_APPWINDOW,
+          nullptr,
           {0, 0, layout::kLoginWidth, layout::kLoginHeight}};
 }
 

@@ -23,8 +23,11 @@ SkinnedWindow::WindowSpec GameWindowSpec() {
   // Its own taskbar button (WS_EX_APPWINDOW) and the desktop as parent: no owner, so it stays on screen and
   // keeps its button when the login window hides. The minimise and maximise boxes let the taskbar minimise
   // and restore it; without a caption they draw nothing.
-  return {L"TFormMain", WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, WS_EX_APPWINDOW,
-          GetDesktopWindow(), {0, 0, kDesignWidth, kDesignHeight}};
+  return {L"TFormMain",
+          WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+          WS_EX_APPWINDOW,
+          GetDesktopWindow(),
+          {0, 0, kDesignWidth, kDesignHeight}};
 }
 
 PictureControl::Options HotSpot(const gfx::Rect& bounds) { return {bounds, nullptr, true, /*hand_cursor=*/true}; }

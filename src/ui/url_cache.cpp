@@ -57,9 +57,8 @@ void ClearUrlCache(UrlCache& cache) {
   if (!found || !find) return;
   for (;;) {
     if (const wchar_t* url = buffer.entry()->lpszSourceUrlName) cache.Delete(url);
-    const bool next = buffer.Fetch([&](INTERNET_CACHE_ENTRY_INFOW* entry, DWORD* size) {
-      return cache.FindNext(find, entry, size);
-    });
+    const bool next =
+        buffer.Fetch([&](INTERNET_CACHE_ENTRY_INFOW* entry, DWORD* size) { return cache.FindNext(find, entry, size); });
     if (!next) break;  // ERROR_NO_MORE_ITEMS at the end; any other failure ends the walk as well
   }
   cache.FindClose(find);

@@ -21,9 +21,9 @@ TEST(EdgeZoneHitTest, AnswersAsATableOfPoints) {
   };
   const Case cases[] = {
       {818, 617, kHitBottomRight}, {813, 612, kHitBottomRight}, {812, 612, kHitClient}, {812, 614, kHitBottom},
-      {813, 611, kHitClient},      {815, 300, kHitRight},       {814, 300, kHitClient},
-      {400, 614, kHitBottom},      {400, 613, kHitClient},      {100, 200, kHitClient},
-      {500, 400, kHitClient},      {814, 613, kHitBottomRight}, {815, 611, kHitRight},
+      {813, 611, kHitClient},      {815, 300, kHitRight},       {814, 300, kHitClient}, {400, 614, kHitBottom},
+      {400, 613, kHitClient},      {100, 200, kHitClient},      {500, 400, kHitClient}, {814, 613, kHitBottomRight},
+      {815, 611, kHitRight},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EdgeZoneHitTest(kHitClient, c.x, c.y, window), c.expected) << c.x << "," << c.y;

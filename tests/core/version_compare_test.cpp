@@ -18,33 +18,34 @@ TEST_P(NeedUpdateTable, Decides) {
   EXPECT_EQ(NeedUpdate(c.local, c.remote), c.update_due) << "local=" << c.local << " remote=" << c.remote;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, NeedUpdateTable,
-    ::testing::Values(
-        // Newer on the host, at each position.
-        UpdateCase{"1.0.0.2", "1.0.0.3", true}, UpdateCase{"1.0.0.2", "1.0.1.0", true},
-        UpdateCase{"1.0.0.2", "1.1.0.0", true}, UpdateCase{"1.0.0.2", "2.0.0.0", true},
-        // Same or older.
-        UpdateCase{"1.0.0.2", "1.0.0.2", false}, UpdateCase{"1.0.0.2", "1.0.0.1", false},
-        // Another number of parts never updates.
-        UpdateCase{"1.0.0.2", "1.0.3", false}, UpdateCase{"1.0.0.2", "1.0.0.2.1", false},
-        UpdateCase{"1.0.0.2", "", false}, UpdateCase{"", "", false}, UpdateCase{"1.0.0.2", "9.9.9", false},
-        // Blanks at the start of a part and empty parts are dropped.
-        UpdateCase{"1.0.0.2", "1. 0. 0. 3", true}, UpdateCase{"1.0.0.2", "1..0.0.3", true},
-        UpdateCase{"1.0.0.2", ".1.0.0.3.", true}, UpdateCase{"1.0.0.2", "  1.0.0.3", true},
-        // Line breaks cut like dots; a manifest value never holds one, but the rule is the same.
-        UpdateCase{"1.0.0.2", "1.0\r\n0.3", true}, UpdateCase{"1.0.0.2", "1.0.0\n.3", true},
-        // Leading zeros and signs.
-        UpdateCase{"1.0.0.2", "1.0.0.03", true}, UpdateCase{"1.0.0.2", "1.0.0.-1", false},
-        UpdateCase{"1.0.0.2", "1.0.0.+3", true},
-        // Hexadecimal parts.
-        UpdateCase{"1.0.0.2", "1.0.0.$3", true}, UpdateCase{"1.0.0.2", "1.0.0.0x10", true},
-        UpdateCase{"1.0.0.2", "1.0.0.X2", false}, UpdateCase{"1.0.0.2", "1.0.0.$FFFFFFFF", false},
-        // The first position that differs decides; nothing behind it is converted.
-        UpdateCase{"1.0.0.2", "1.0.1.x", true}, UpdateCase{"1.0.0.2", "2.zz.yy.xx", true},
-        UpdateCase{"1.2.0.0", "1.1.5.0", false}, UpdateCase{"1.2.0.0", "1.1.x.0", false},
-        // The launcher's own 16-bit numbers are never negative.
-        UpdateCase{"65535.0.0.0", "65534.9.9.9", false}, UpdateCase{"1.0.0.65535", "1.0.1.0", true}));
+INSTANTIATE_TEST_SUITE_P(Versions, NeedUpdateTable,
+                         ::testing::Values(
+                             // Newer on the host, at each position.
+                             UpdateCase{"1.0.0.2", "1.0.0.3", true}, UpdateCase{"1.0.0.2", "1.0.1.0", true},
+                             UpdateCase{"1.0.0.2", "1.1.0.0", true}, UpdateCase{"1.0.0.2", "2.0.0.0", true},
+                             // Same or older.
+                             UpdateCase{"1.0.0.2", "1.0.0.2", false}, UpdateCase{"1.0.0.2", "1.0.0.1", false},
+                             // Another number of parts never updates.
+                             UpdateCase{"1.0.0.2", "1.0.3", false}, UpdateCase{"1.0.0.2", "1.0.0.2.1", false},
+                             UpdateCase{"1.0.0.2", "", false}, UpdateCase{"", "", false},
+                             UpdateCase{"1.0.0.2", "9.9.9", false},
+                             // Blanks at the start of a part and empty parts are dropped.
+                             UpdateCase{"1.0.0.2", "1. 0. 0. 3", true}, UpdateCase{"1.0.0.2", "1..0.0.3", true},
+                             UpdateCase{"1.0.0.2", ".1.0.0.3.", true}, UpdateCase{"1.0.0.2", "  1.0.0.3", true},
+                             // Line breaks cut like dots; a manifest value never holds one, but the rule is the same.
+                             UpdateCase{"1.0.0.2", "1.0\r\n0.3", true}, UpdateCase{"1.0.0.2", "1.0.0\n.3", true},
+                             // Leading zeros and signs.
+                             UpdateCase{"1.0.0.2", "1.0.0.03", true}, UpdateCase{"1.0.0.2", "1.0.0.-1", false},
+                             UpdateCase{"1.0.0.2", "1.0.0.+3", true},
+                             // Hexadecimal parts.
+                             UpdateCase{"1.0.0.2", "1.0.0.$3", true}, UpdateCase{"1.0.0.2", "1.0.0.0x10", true},
+                             UpdateCase{"1.0.0.2", "1.0.0.X2", false}, UpdateCase{"1.0.0.2", "1.0.0.$FFFFFFFF", false},
+                             // The first position that differs decides; nothing behind it is converted.
+                             UpdateCase{"1.0.0.2", "1.0.1.x", true}, UpdateCase{"1.0.0.2", "2.zz.yy.xx", true},
+                             UpdateCase{"1.2.0.0", "1.1.5.0", false}, UpdateCase{"1.2.0.0", "1.1.x.0", false},
+                             // The launcher's own 16-bit numbers are never negative.
+                             UpdateCase{"65535.0.0.0", "65534.9.9.9", false},
+                             UpdateCase{"1.0.0.65535", "1.0.1.0", true}));
 
 struct FailureCase {
   const char* local;
@@ -86,9 +87,9 @@ TEST(SplitVersionParts, FollowsTheCuttingRules) {
   EXPECT_EQ(SplitVersionParts(" 1 . 2"), (V{"1 ", "2"}));
   EXPECT_EQ(SplitVersionParts("1.\"2.3\".4"), (V{"1", "\"2.3\"", "4"}));
   EXPECT_EQ(SplitVersionParts("'a.b'c.d"), (V{"'a.b'c", "d"}));
-  EXPECT_EQ(SplitVersionParts("1.\"2.3"), (V{"1", "\"2.3"}));  // an open stretch runs to the end
+  EXPECT_EQ(SplitVersionParts("1.\"2.3"), (V{"1", "\"2.3"}));                   // an open stretch runs to the end
   EXPECT_EQ(SplitVersionParts(std::string_view("1.2\0.3", 6)), (V{"1", "2"}));  // NUL ends the text
-  EXPECT_EQ(SplitVersionParts("1\t.2"), (V{"1\t", "2"}));  // a tab is not a blank
+  EXPECT_EQ(SplitVersionParts("1\t.2"), (V{"1\t", "2"}));                       // a tab is not a blank
 }
 
 TEST(ParseInt32, TakesDelphiStyleIntegers) {

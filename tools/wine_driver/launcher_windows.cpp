@@ -30,8 +30,7 @@ std::wstring CommandLineOf(DWORD process_id) {
   };
   PEB peb = {};
   RTL_USER_PROCESS_PARAMETERS parameters = {};
-  if (!read(basic.PebBaseAddress, &peb, sizeof peb) ||
-      !read(peb.ProcessParameters, &parameters, sizeof parameters)) {
+  if (!read(basic.PebBaseAddress, &peb, sizeof peb) || !read(peb.ProcessParameters, &parameters, sizeof parameters)) {
     return {};
   }
   std::wstring line(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');

@@ -55,8 +55,8 @@ int WaitLogin(double seconds) {
   const long hot_x = at.left + (hot_spot.left + hot_spot.right) / 2;
   const long hot_y = at.top + (hot_spot.top + hot_spot.bottom) / 2;
   Print(L"login window shown at " + std::to_wstring(at.left) + L"," + std::to_wstring(at.top) + L", " +
-        std::to_wstring(at.right - at.left) + L"x" + std::to_wstring(at.bottom - at.top) +
-        L"; close hot spot at " + std::to_wstring(hot_x) + L"," + std::to_wstring(hot_y));
+        std::to_wstring(at.right - at.left) + L"x" + std::to_wstring(at.bottom - at.top) + L"; close hot spot at " +
+        std::to_wstring(hot_x) + L"," + std::to_wstring(hot_y));
 
   const auto process = tarsel::demo::ProcessOf(window);
   std::wstring about = L"launcher process " + std::to_wstring(process.id) + L", started as " +

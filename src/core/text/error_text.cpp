@@ -17,10 +17,14 @@ char32_t LastCodePoint(const std::string& text) {
   const auto lead = static_cast<unsigned char>(text[start]);
   const size_t length = text.size() - start;
   char32_t cp = lead;
-  if (lead >= 0xF0 && length == 4) cp = lead & 0x07;
-  else if (lead >= 0xE0 && length == 3) cp = lead & 0x0F;
-  else if (lead >= 0xC0 && length == 2) cp = lead & 0x1F;
-  else return lead;
+  if (lead >= 0xF0 && length == 4)
+    cp = lead & 0x07;
+  else if (lead >= 0xE0 && length == 3)
+    cp = lead & 0x0F;
+  else if (lead >= 0xC0 && length == 2)
+    cp = lead & 0x1F;
+  else
+    return lead;
   for (size_t i = start + 1; i < text.size(); ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   return cp;
 }

@@ -33,7 +33,8 @@ std::vector<std::string> SplitVersionParts(std::string_view text) {
     while (IsBlank(at(tail))) ++tail;
     const size_t head = tail;
     for (;;) {
-      while ((quote != '\0' && at(tail) != '\0' && at(tail) != quote) || (quote == '\0' && !IsSeparator(at(tail)))) ++tail;
+      while ((quote != '\0' && at(tail) != '\0' && at(tail) != quote) || (quote == '\0' && !IsSeparator(at(tail))))
+        ++tail;
       const char c = at(tail);
       if (c != '\'' && c != '"') break;
       if (quote == c) {

@@ -5,10 +5,7 @@
 namespace tarsel::ui {
 
 PictureControl::PictureControl(const Options& options)
-    : bounds_(options.bounds),
-      visible_(options.visible),
-      hand_cursor_(options.hand_cursor),
-      stretch_(options.stretch) {
+    : bounds_(options.bounds), visible_(options.visible), hand_cursor_(options.hand_cursor), stretch_(options.stretch) {
   if (options.picture) picture_ = *options.picture;
 }
 

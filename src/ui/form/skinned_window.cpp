@@ -27,9 +27,9 @@ void RegisterClassOnce(const wchar_t* class_name, WNDPROC procedure) {
 
 SkinnedWindow::SkinnedWindow(const WindowSpec& spec) {
   RegisterClassOnce(spec.class_name, &SkinnedWindow::WindowProc);
-  HWND window = CreateWindowExW(spec.ex_style, spec.class_name, L"", spec.style, spec.bounds.left, spec.bounds.top,
-                                spec.bounds.width(), spec.bounds.height(), spec.parent, nullptr,
-                                GetModuleHandleW(nullptr), this);
+  HWND window =
+      CreateWindowExW(spec.ex_style, spec.class_name, L"", spec.style, spec.bounds.left, spec.bounds.top,
+                      spec.bounds.width(), spec.bounds.height(), spec.parent, nullptr, GetModuleHandleW(nullptr), this);
   if (!window) ThrowLastError("CreateWindowExW");
   if (window_.get() != window) window_.reset(window);  // normally taken already at WM_NCCREATE
 }

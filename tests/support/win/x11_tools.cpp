@@ -50,12 +50,12 @@ void Settle() { PumpMessagesFor(200); }
 UnixResult RunUnix(const std::string& command) {
   // Threads of a test may each run programs (one answers a menu while the other waits in it).
   static std::atomic<int> counter = 0;
-  const std::string stem = "/tmp/tarsel-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(counter++);
+  const std::string stem =
+      "/tmp/tarsel-unix-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
   // A program of this machine started through Wine has no process handle to wait on: it leaves its exit
   // code in a file of its own when it ends, and the test waits for that file.
-  const std::string script = "(" + command + ") >" + stem + ".out 2>&1; echo $? >" + stem + ".tmp; mv " + stem +
-                             ".tmp " + stem + ".done";
+  const std::string script =
+      "(" + command + ") >" + stem + ".out 2>&1; echo $? >" + stem + ".tmp; mv " + stem + ".tmp " + stem + ".done";
   std::wstring line = L"Z:\\bin\\sh -c " + Widen(QuoteArgument(script));
   STARTUPINFOW si = {sizeof si};
   PROCESS_INFORMATION pi = {};

@@ -71,7 +71,8 @@ TEST_F(GameWindowTest, ShownMaximisedOnTheWorkAreaWhereverItLies) {
   // A taskbar on the left and one at the top: the maximised window still covers the work area exactly
   // (the system alone would give a borderless window the whole screen).
   const gfx::Rect full = WorkArea();
-  const gfx::Rect areas[] = {full, {full.left + 120, full.top, full.right, full.bottom},
+  const gfx::Rect areas[] = {full,
+                             {full.left + 120, full.top, full.right, full.bottom},
                              {full.left, full.top + 40, full.right, full.bottom - 30}};
   int n = 0;
   for (const gfx::Rect& area : areas) {

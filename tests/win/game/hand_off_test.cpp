@@ -113,8 +113,7 @@ TEST_F(GameWindowTest, EveryFrameNavigationWithTheMarkerOpensOneMoreGameWindow) 
       {"marker in the query", "/sel/list?next=server_list_pc&id=2", true, VARIANT_FALSE},
       {"marker at the end", "/sel/list/server_list_pc", true, VARIANT_TRUE},
       {"marker twice, beside capitals", "/SERVER_LIST_PC/server_list_pc?server_list_pc=1", true, VARIANT_FALSE},
-      {"marker in a non-ASCII address", "/\xE6\xB8\xB8\xE6\x88\x8F/server_list_pc?q=\xE7\x99\xBB", true,
-       VARIANT_FALSE},
+      {"marker in a non-ASCII address", "/\xE6\xB8\xB8\xE6\x88\x8F/server_list_pc?q=\xE7\x99\xBB", true, VARIANT_FALSE},
   };
   size_t opened = 0;
   std::vector<HWND> earlier;

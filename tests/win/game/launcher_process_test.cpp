@@ -25,8 +25,8 @@ class LauncherProcess {
     SetEnvironmentVariableW(L"TARSEL_DOWNLOAD_HOST", Widen(download_host).c_str());
     std::wstring command_line = L"\"" + LauncherExe() + L"\"";
     STARTUPINFOW si = {sizeof si};
-    if (!CreateProcessW(LauncherExe().c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &process_))
+    if (!CreateProcessW(LauncherExe().c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &process_))
       process_ = {};
   }
   ~LauncherProcess() {

@@ -38,7 +38,7 @@ HCURSOR CursorAt(int x, int y) {
 
 struct Size {
   const char* name;
-  int shrink_right;   // how much narrower than the screen's work area
+  int shrink_right;  // how much narrower than the screen's work area
   int shrink_bottom;
 };
 
@@ -90,7 +90,7 @@ TEST_F(GameWindowTest, LayoutAtTwoSizes) {
       EXPECT_EQ(CursorAt(window.left + (b.left + b.right) / 2, window.top + (b.top + b.bottom) / 2), hand)
           << "hot spot at " << b.left;
     }
-    EXPECT_EQ(CursorAt(window.left + w - 161, window.top + 9), arrow);  // left of the settings hot spot
+    EXPECT_EQ(CursorAt(window.left + w - 161, window.top + 9), arrow);   // left of the settings hot spot
     EXPECT_EQ(CursorAt(window.left + w - 140, window.top + 22), arrow);  // under it
   }
 }

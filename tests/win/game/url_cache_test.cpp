@@ -23,8 +23,7 @@ struct ScriptedEntry {
 // A cache that answers from a script and writes down every call it is given.
 class ScriptedCache final : public ui::UrlCache {
  public:
-  ScriptedCache(std::vector<ScriptedEntry> entries, DWORD end_error, size_t fail_at = SIZE_MAX,
-                DWORD fail_error = 0)
+  ScriptedCache(std::vector<ScriptedEntry> entries, DWORD end_error, size_t fail_at = SIZE_MAX, DWORD fail_error = 0)
       : entries_(std::move(entries)), end_error_(end_error), fail_at_(fail_at), fail_error_(fail_error) {}
 
   HANDLE FindFirst(INTERNET_CACHE_ENTRY_INFOW* entry, DWORD* size) override {

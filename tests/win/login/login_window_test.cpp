@@ -31,9 +31,8 @@ class Catcher {
     wc.hbrBackground = CreateSolidBrush(RGB(10, 20, 30));
     wc.lpszClassName = L"TarselTestCatcher";
     RegisterClassW(&wc);
-    window_ = CreateWindowExW(0, L"TarselTestCatcher", L"", WS_POPUP | WS_VISIBLE, 0, 0,
-                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                              wc.hInstance, nullptr);
+    window_ = CreateWindowExW(0, L"TarselTestCatcher", L"", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                              GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, wc.hInstance, nullptr);
     clicks_ = 0;
   }
   ~Catcher() { DestroyWindow(window_); }
@@ -55,8 +54,8 @@ class LoginWindow : public ::testing::Test {
     // The login page is asked of a host that answers at once with a refusal; the download host offers
     // nothing newer (an empty manifest), so the start-up work ends without a box.
     SetEnvironmentVariableW(L"TARSEL_GAME_HOST", L"127.0.0.1:9");
-    download_host_ = std::make_unique<test::RecordingHttpHost>(
-        std::vector<test::ScriptedAnswer>{test::ScriptedAnswer::Ok("")});
+    download_host_ =
+        std::make_unique<test::RecordingHttpHost>(std::vector<test::ScriptedAnswer>{test::ScriptedAnswer::Ok("")});
     SetEnvironmentVariableW(L"TARSEL_DOWNLOAD_HOST", Widen(download_host_->address()).c_str());
     app_ = std::make_unique<Application>();
     app_->SetMainFormOnTaskBar(true);

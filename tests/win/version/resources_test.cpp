@@ -121,8 +121,7 @@ TEST(Resources, IconGroupHoldsOne32x32ImageWithAlpha) {
     EXPECT_EQ(header.biHeight, 64);  // colour and mask
     EXPECT_EQ(header.biBitCount, 32);
     std::set<int> alphas;
-    for (size_t i = 0; i < 32u * 32u; ++i)
-      alphas.insert(static_cast<unsigned char>(image[sizeof header + i * 4 + 3]));
+    for (size_t i = 0; i < 32u * 32u; ++i) alphas.insert(static_cast<unsigned char>(image[sizeof header + i * 4 + 3]));
     EXPECT_TRUE(alphas.count(0)) << "the emblem has transparent surroundings";
     EXPECT_TRUE(alphas.count(255)) << "and an opaque body";
     EXPECT_GT(alphas.size(), 2u) << "with soft edges";
@@ -318,10 +317,9 @@ PeFacts ReadPe(const std::wstring& path) {
 }
 
 TEST(Executable, IsAGuiProgramImportingSystemDllsOnly) {
-  const std::set<std::string> system_dlls = {"kernel32.dll", "user32.dll",   "gdi32.dll",   "ole32.dll",
-                                             "oleaut32.dll", "shell32.dll",  "comctl32.dll", "wininet.dll",
-                                             "bcrypt.dll",   "ws2_32.dll",   "version.dll", "advapi32.dll",
-                                             "msvcrt.dll",   "shlwapi.dll"};
+  const std::set<std::string> system_dlls = {
+      "kernel32.dll", "user32.dll", "gdi32.dll",  "ole32.dll",   "oleaut32.dll", "shell32.dll", "comctl32.dll",
+      "wininet.dll",  "bcrypt.dll", "ws2_32.dll", "version.dll", "advapi32.dll", "msvcrt.dll",  "shlwapi.dll"};
   struct Expected {
     std::wstring path;
     WORD machine;
