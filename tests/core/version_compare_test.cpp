@@ -92,7 +92,7 @@ TEST(SplitVersionParts, FollowsTheCuttingRules) {
   EXPECT_EQ(SplitVersionParts("1\t.2"), (V{"1\t", "2"}));                       // a tab is not a blank
 }
 
-TEST(ParseInt32, TakesDelphiStyleIntegers) {
+TEST(ParseInt32, TakesSignedDecimalAndHexadecimalIntegers) {
   EXPECT_EQ(ParseInt32("0"), 0);
   EXPECT_EQ(ParseInt32("007"), 7);
   EXPECT_EQ(ParseInt32("-2147483648"), INT32_MIN);
