@@ -125,11 +125,15 @@ void SkinnedWindow::AddControl(PictureControl& control) {
   controls_.push_back(&control);
 }
 
-gfx::Image SkinnedWindow::ComposeFrame() const {
-  gfx::Image frame = gfx::MakeImage(client_width(), client_height(), color_);
+gfx::Image SkinnedWindow::ComposeFrame(const gfx::Rect& area) const {
+  gfx::Image frame = gfx::MakeImage(area.width(), area.height(), color_);
   std::vector<gfx::Layer> layers;
-  for (const PictureControl* c : controls_)
-    if (c->visible()) layers.push_back({c->picture(), c->bounds(), c->stretch()});
+  for (const PictureControl* c : controls_) {
+    if (!c->visible()) continue;
+    const gfx::Rect& b = c->bounds();
+    layers.push_back({c->picture(), {b.left - area.left, b.top - area.top, b.right - area.left, b.bottom - area.top},
+                      c->stretch()});
+  }
   gfx::ComposeLayers(frame, color_, layers);
   return frame;
 }
@@ -137,7 +141,9 @@ gfx::Image SkinnedWindow::ComposeFrame() const {
 void SkinnedWindow::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(handle(), &ps);
-  if (client_width() > 0 && client_height() > 0) DrawFrame(dc, 0, 0, ComposeFrame());
+  const gfx::Rect area = gfx::Intersect({ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom},
+                                        {0, 0, client_width(), client_height()});
+  if (!area.empty()) DrawFrame(dc, area.left, area.top, ComposeFrame(area));
   EndPaint(handle(), &ps);
 }
 

@@ -43,8 +43,9 @@ class SkinnedWindow {
   virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   // Picture controls, in paint order: a later one lies over an earlier one.
   void AddControl(PictureControl& control);
-  // The frame WM_PAINT copies to the window: the colour, then the visible controls' pictures.
-  virtual gfx::Image ComposeFrame() const;
+  // The part `area` (client pixels) of the window's frame: its colour, then the visible controls' pictures.
+  // WM_PAINT composes only the part that needs painting and copies it in one piece.
+  gfx::Image ComposeFrame(const gfx::Rect& area) const;
   LRESULT CallDefault(UINT message, WPARAM wparam, LPARAM lparam);
 
  private:
