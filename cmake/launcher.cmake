@@ -3,7 +3,7 @@
 # of the same program that differ only in their version record or their release key.
 # The release key (the public half that checks downloaded updates) defaults to TARSEL_UPDATE_PUBLIC_KEY;
 # a launcher without one refuses every update.
-set(TARSEL_RESOURCE_DIR "${CMAKE_SOURCE_DIR}/src/app/resources" CACHE INTERNAL "")
+set(TARSEL_RESOURCE_DIR "${CMAKE_SOURCE_DIR}/src/app/resources_win" CACHE INTERNAL "")
 
 # The skin pictures, listed once for every resource script that includes them (the launchers' and the
 # test programs'). windres does not report what a script reads, so a resource object that includes the
@@ -71,7 +71,7 @@ function(tarsel_add_launcher target)
   endif()
   tarsel_update_public_key_source(${target} "${key_file}" key_source)
 
-  add_executable(${target} WIN32 "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc"
+  add_executable(${target} WIN32 "${CMAKE_SOURCE_DIR}/src/app/main_win.cpp" "${CMAKE_CURRENT_BINARY_DIR}/${target}.rc"
                  "${key_source}")
   tarsel_depends_on_skins("${CMAKE_CURRENT_BINARY_DIR}/${target}.rc")
   target_link_libraries(${target} PRIVATE tarsel_win tarsel_warnings)

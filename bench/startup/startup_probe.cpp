@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/unique_handle.h"
+#include "platform_win/unique_handle.h"
 
 namespace {
 

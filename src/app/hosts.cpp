@@ -1,26 +1,41 @@
 #include "app/hosts.h"
 
-#include <windows.h>
-
+#include "app/environment.h"
 #include "build_settings.h"
-#include "platform/text.h"
 
 namespace tarsel {
 namespace {
 
-std::string SettingOr(const wchar_t* variable, const char* built_in) {
-  wchar_t value[512];
-  const DWORD n = GetEnvironmentVariableW(variable, value, static_cast<DWORD>(std::size(value)));
-  if (n > 0 && n < std::size(value)) return Narrow(std::wstring_view(value, n));
-  return built_in;
+constexpr char kGameHostSetting[] = "TARSEL_GAME_HOST";
+constexpr char kDownloadHostSetting[] = "TARSEL_DOWNLOAD_HOST";
+
+// The setting as given, once it has been found to be a host and an optional port.
+std::string CheckedSetting(const char* name, const char* built_in, net::Endpoint* endpoint) {
+  std::string value = EnvironmentValue(name).value_or(built_in);
+  try {
+    *endpoint = net::ParseEndpoint(value);
+  } catch (const std::invalid_argument& e) {
+    throw HostSettingError(std::string(name) + ": " + e.what());
+  }
+  return value;
 }
 
 }  // namespace
 
-std::string GameHost() { return SettingOr(L"TARSEL_GAME_HOST", build::kGameHost); }
+net::Endpoint GameHost() {
+  net::Endpoint endpoint;
+  CheckedSetting(kGameHostSetting, build::kGameHost, &endpoint);
+  return endpoint;
+}
 
-std::string DownloadHost() { return SettingOr(L"TARSEL_DOWNLOAD_HOST", build::kDownloadHost); }
+net::Endpoint DownloadHost() {
+  net::Endpoint endpoint;
+  CheckedSetting(kDownloadHostSetting, build::kDownloadHost, &endpoint);
+  return endpoint;
+}
 
-std::wstring LoginPageUrl() { return L"http://" + Widen(GameHost()) + L"/game/index.html"; }
+std::string LoginPageUrl() {
+  return "http://" + EnvironmentValue(kGameHostSetting).value_or(build::kGameHost) + "/game/index.html";
+}
 
 }  // namespace tarsel

@@ -2,15 +2,24 @@
 // variable of the same name overrides it at run time (TARSEL_GAME_HOST, TARSEL_DOWNLOAD_HOST).
 #pragma once
 
+#include <stdexcept>
 #include <string>
+
+#include "net/http_client.h"
 
 namespace tarsel {
 
-// "host" or "host:port", plain HTTP.
-std::string GameHost();
-std::string DownloadHost();
+// A host setting that is not "host" or "host:port": it names the setting and what is wrong with it.
+class HostSettingError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// The settings as endpoints; a setting that is not "host" or "host:port" throws HostSettingError.
+net::Endpoint GameHost();
+net::Endpoint DownloadHost();
 
 // "http://" + game host + "/game/index.html".
-std::wstring LoginPageUrl();
+std::string LoginPageUrl();
 
 }  // namespace tarsel

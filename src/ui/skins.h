@@ -1,6 +1,10 @@
-// The seven skin pictures of the two windows. They travel inside the executable as PNG resources
-// (RCDATA, named below) and are decoded once, on first use, for the rest of the run.
+// The seven skin pictures of the two windows. They travel inside the program as PNG files (Windows resources,
+// a GResource bundle on Linux) and are decoded by our own decoder once, on first use, for the rest of the run,
+// so both front ends draw the same pixels.
 #pragma once
+
+#include <cstdint>
+#include <span>
 
 #include "core/graphics/image.h"
 
@@ -17,13 +21,15 @@ enum class SkinId {
 };
 inline constexpr int kSkinCount = 7;
 
-// The resource name the picture is stored under, for example L"SKIN_LOGIN_BACKGROUND".
-const wchar_t* SkinResourceName(SkinId id);
+// The picture's file name under assets/skins without ".png", for example "login_background".
+const char* SkinFileName(SkinId id);
 
-// The decoded picture (premultiplied), from the resources of the module that holds this code, so a test
-// program that links the skins' resource script finds them just as the launcher does. Decoded on the
-// first call for each picture and kept; only the UI thread calls this. Throws Win32Error when the
-// resource is missing and gfx::PngError when it does not decode.
+// The decoded picture (premultiplied). Decoded on the first call for each picture and kept; only the UI thread
+// calls this. Throws when the picture is missing from the program or does not decode (gfx::PngError, its
+// message naming the picture).
 const gfx::Image& Skin(SkinId id);
+
+// The PNG file as the program carries it (skins_win.cpp, skins_linux.cpp). Throws when it is not there.
+std::span<const uint8_t> SkinPngBytes(SkinId id);
 
 }  // namespace tarsel::ui

@@ -1,14 +1,12 @@
-// The launcher's own version: the fixed file version of its executable's version record.
+// The launcher's own version, which the update check compares with the one the download host offers.
 #pragma once
 
 #include <string>
 
 namespace tarsel {
 
-// "a.b.c.d" of the file at `path`; "0.0.0.0" when it has no version record or its fixed part cannot be read.
-std::string FileVersionOf(const std::wstring& path);
-
-// The version of the running executable's file (at the executable path).
+// "a.b.c.d". On Windows the fixed file version of the running executable's version record ("0.0.0.0" when
+// it has none); on Linux the version the program was built as.
 std::string GetExeFileVersion();
 
 }  // namespace tarsel

@@ -1,11 +1,18 @@
 #include "update/release_verification.h"
 
+#include <stdexcept>
+
 #include "core/update/release_signature.h"
-#include "platform/ecdsa_p256.h"
-#include "platform/win32_error.h"
+#include "update/ecdsa_p256.h"
 #include "update/update_public_key.h"
 
 namespace tarsel {
+
+bool HoldsReleaseKey() { return ParseP256PublicKeyPem(kUpdatePublicKeyPem).key.has_value(); }
+
+bool IsWellFormedReleaseSignature(std::string_view signature_base64) {
+  return DecodeReleaseSignature(signature_base64).has_value();
+}
 
 bool IsReleaseSignedBy(std::string_view public_key_pem, std::string_view version_utf8, std::string_view executable,
                        std::string_view signature_base64) {
@@ -16,7 +23,7 @@ bool IsReleaseSignedBy(std::string_view public_key_pem, std::string_view version
   const auto message = SignedReleaseMessage(version_utf8, executable);
   try {
     return VerifyEcdsaP256Sha256(*key, message, *signature);
-  } catch (const Win32Error&) {
+  } catch (const std::runtime_error&) {
     return false;  // a check that cannot be made is a check that failed
   }
 }

@@ -5,6 +5,13 @@
 
 namespace tarsel {
 
+// True when this build holds a usable release key. A build without one never takes an update.
+bool HoldsReleaseKey();
+
+// False for a manifest "signature" value that no key could ever accept (missing or malformed): such an update is
+// refused before anything is downloaded.
+bool IsWellFormedReleaseSignature(std::string_view signature_base64);
+
 // True only when `signature_base64` (the manifest's "signature" value) is a valid signature of
 // `version_utf8` (the manifest's "currentversion" value as read), "\n" and `executable` under the release key
 // built into this program. False when no key is built in, the signature is missing or malformed, the check

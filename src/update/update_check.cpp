@@ -1,110 +1,78 @@
 #include "update/update_check.h"
 
-#include <windows.h>
-
+#include <new>
 #include <optional>
 #include <stdexcept>
-#include <string>
+#include <utility>
 
-#include "app/application.h"
+#include "app/event_loop.h"
 #include "app/hosts.h"
 #include "app/message_boxes.h"
+#include "app/texts.h"
 #include "core/version/version_compare.h"
 #include "net/http_client.h"
-#include "platform/exe_path.h"
-#include "platform/files.h"
-#include "platform/text.h"
-#include "platform/unique_handle.h"
 #include "update/exe_version.h"
 #include "update/release_verification.h"
 
 namespace tarsel {
 namespace {
 
-constexpr char kManifestPath[] = "/velmora/kfd_brevik/app.ini";
-constexpr char kExecutablePath[] = "/velmora/kfd_brevik/brevik.exe";
-constexpr wchar_t kNetworkFailure[] = L"网络出错!";
-constexpr wchar_t kNotGenuine[] = L"更新文件校验失败!";
-// What GetPrivateProfileStringW may return of one value, terminating NUL included.
-constexpr DWORD kIniValueCapacity = 2048;
-
-std::wstring ReadIniValue(const std::wstring& file, const wchar_t* key) {
-  std::wstring value(kIniValueCapacity, L'\0');
-  const DWORD n = GetPrivateProfileStringW(L"version", key, L"", value.data(), kIniValueCapacity, file.c_str());
-  value.resize(n);
-  return value;
-}
-
+// An unusable download host setting is a transfer that cannot happen: the player hears of it as of any other.
 net::Endpoint DownloadEndpoint() {
   try {
-    return net::ParseEndpoint(DownloadHost());
-  } catch (const std::invalid_argument& e) {
-    throw net::NetworkError(std::string("download host setting: ") + e.what());
+    return DownloadHost();
+  } catch (const HostSettingError& e) {
+    throw net::NetworkError(e.what());
   }
 }
 
 // While a transfer waits, the windows keep being served: they paint, and the login browser's events (the
 // hand-off among them) run in the middle of the check.
-void ServeWindows() {
-  if (Application* app = Application::Instance()) app->ProcessMessages();
-}
+void ServeWindows() { ServeWaitingEvents(); }
 
-void StartNewCopy(const std::wstring& file) {
-  std::wstring command_line = L"\"" + file + L"\" updateversion";
-  STARTUPINFOW startup = {sizeof startup};
-  PROCESS_INFORMATION process = {};
-  // The result is not examined: the launcher makes way for the new copy whatever happens.
-  if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
-                     CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &process)) {
-    UniqueKernelHandle thread(process.hThread);
-    UniqueKernelHandle handle(process.hProcess);
+std::optional<std::string> Fetch(net::HttpClient& client, const char* path) {
+  try {
+    return client.Get(path);
+  } catch (const net::NetworkError&) {
+    ShowInformation(kNetworkFailure);
+    return std::nullopt;
   }
 }
 
 }  // namespace
 
 UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window) {
-  std::string manifest;
   std::optional<net::HttpClient> client;
   try {
     client.emplace(DownloadEndpoint(), ServeWindows);
-    manifest = client->Get(kManifestPath);
   } catch (const net::NetworkError&) {
     ShowInformation(kNetworkFailure);
     return UpdateCheckOutcome::kEndHandler;
   }
+  std::optional<std::string> manifest = Fetch(*client, kReleasePaths.manifest);
+  if (!manifest) return UpdateCheckOutcome::kEndHandler;
+  const ManifestValues offered = ReadManifest(std::move(*manifest));
 
-  const std::wstring ini_file = ExecutablePath() + L".ini";
-  WriteWholeFile(ini_file, manifest);
-  manifest.clear();
-  const std::wstring remote = ReadIniValue(ini_file, L"currentversion");
-  const std::wstring signature = ReadIniValue(ini_file, L"signature");
-  DeleteFileW(ini_file.c_str());
-
+  // A build without a release key can accept no update, so it asks the player for none.
   const std::string local = GetExeFileVersion();
-  if (!NeedUpdate(local, Narrow(remote))) return UpdateCheckOutcome::kGoOn;
-
-  ShowInformation(L"检测到最新版本" + remote + L"，正在为您更新，请稍候！");
-
-  std::string executable;
-  try {
-    executable = client->Get(kExecutablePath);
-  } catch (const net::NetworkError&) {
-    ShowInformation(kNetworkFailure);
+  if (!NeedUpdate(local, offered.current_version) || !HoldsReleaseKey()) return UpdateCheckOutcome::kGoOn;
+  // A signature that no key could accept is refused before the player waits for a download.
+  if (!IsWellFormedReleaseSignature(offered.signature)) {
+    ShowInformation(kUpdateNotGenuine);
     return UpdateCheckOutcome::kEndHandler;
   }
+
+  ShowInformation(kUpdateNoticeBefore + offered.current_version + kUpdateNoticeAfter);
+
+  std::optional<std::string> executable = Fetch(*client, kReleasePaths.executable);
+  if (!executable) return UpdateCheckOutcome::kEndHandler;
   // Downloaded code is never run unchecked: the release key must have signed this version and these bytes.
-  if (!IsGenuineRelease(Narrow(remote), executable, Narrow(signature))) {
-    ShowInformation(kNotGenuine);
+  if (!IsGenuineRelease(offered.current_version, *executable, offered.signature)) {
+    ShowInformation(kUpdateNotGenuine);
     return UpdateCheckOutcome::kEndHandler;
   }
-
-  const std::wstring new_copy = ExecutablePath() + L"_update.exe";
-  WriteWholeFile(new_copy, executable);
-  executable.clear();
-  StartNewCopy(new_copy);
-  close_login_window();
-  if (Application* app = Application::Instance()) app->Terminate();
+  HandOverToNewCopy(std::move(*executable), close_login_window);
+  RequestQuit();
   return UpdateCheckOutcome::kGoOn;
 }
 

@@ -1,13 +1,16 @@
 // The update check of every start: ask the download host which version it offers and, when that is newer,
-// tell the player, download it, check its signature, start it with "updateversion" and quit.
+// tell the player, download it, check its signature and hand over to it. The steps and their order are the
+// same on every platform (update_check.cpp); where the new copy is put and how it takes over is each
+// platform's own (update_check_win.cpp, update_check_linux.cpp).
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace tarsel {
 
 enum class UpdateCheckOutcome {
-  kGoOn,       // no update, or the new copy was started and a quit requested: the start-up work goes on
+  kGoOn,       // no update, or the new copy has taken over and a quit was requested: the start-up work goes on
   kEndHandler  // a transfer failed or the download was not genuine: the player was told, the work ends here
 };
 
@@ -15,5 +18,25 @@ enum class UpdateCheckOutcome {
 // other than transfer failures (a file that cannot be written, a version that does not convert) are thrown
 // for the error box.
 UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window);
+
+// ---- What each platform provides ----
+
+// Where this platform's release lives on the download host.
+struct ReleasePaths {
+  const char* manifest;
+  const char* executable;
+};
+extern const ReleasePaths kReleasePaths;
+
+// The two values the launcher reads from the manifest, UTF-8, empty when missing.
+struct ManifestValues {
+  std::string current_version;  // [version] currentversion
+  std::string signature;        // [version] signature
+};
+ManifestValues ReadManifest(std::string body);
+
+// Puts the verified executable where the new copy runs from and hands over to it; `close_login_window`
+// closes the login window when the platform's way of handing over keeps this process going for a while.
+void HandOverToNewCopy(std::string executable, const std::function<void()>& close_login_window);
 
 }  // namespace tarsel

@@ -2,7 +2,7 @@
 
 #include <winternl.h>
 
-#include "platform/unique_handle.h"
+#include "platform_win/unique_handle.h"
 
 namespace tarsel::demo {
 

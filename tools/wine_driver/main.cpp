@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_title.h"
+#include "app/texts.h"
 #include "core/layout/login_layout.h"
 #include "launcher_windows.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform_win/files.h"
+#include "platform_win/text.h"
 #include "support/win/dialog_answerer.h"
-#include "update/exe_version.h"
+#include "update/exe_version_win.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int WaitLogin(double seconds) {
 int WaitDialog(double seconds, bool press_ok) {
   HWND dialog = nullptr;
   const auto found = [&] {
-    const auto dialogs = tarsel::test::FindDialogs(tarsel::kApplicationTitle);
+    const auto dialogs = tarsel::test::FindDialogs(tarsel::Widen(tarsel::kApplicationTitle));
     dialog = dialogs.empty() ? nullptr : dialogs.front();
     return dialog != nullptr;
   };
@@ -83,7 +83,7 @@ int WaitDialog(double seconds, bool press_ok) {
   }
   std::wstring said;
   for (const auto& text : tarsel::test::DialogTexts(dialog)) said += (said.empty() ? L"" : L" / ") + text;
-  Print(std::wstring(L"box \"") + tarsel::kApplicationTitle + L"\" says: " + said);
+  Print(std::wstring(L"box \"") + tarsel::Widen(tarsel::kApplicationTitle) + L"\" says: " + said);
   if (press_ok) {
     tarsel::test::PressDialogButton(dialog, IDOK);
     Print(L"pressed OK");

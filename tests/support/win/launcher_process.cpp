@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/text.h"
-#include "platform/win32_error.h"
+#include "platform_win/text.h"
+#include "platform_win/win32_error.h"
 #include "support/win/x11_tools.h"
 
 namespace tarsel::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/unique_handle.h"
+#include "platform_win/unique_handle.h"
 
 namespace tarsel::test {
 

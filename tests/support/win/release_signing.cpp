@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/text/base64.h"
-#include "platform/cng_handles.h"
-#include "platform/win32_error.h"
+#include "platform_win/cng_handles.h"
+#include "platform_win/win32_error.h"
 #include "support/temp_dir.h"
 
 namespace tarsel::test {

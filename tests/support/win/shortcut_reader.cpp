@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/win32_error.h"
+#include "platform_win/win32_error.h"
 #include "support/temp_dir.h"
 
 namespace tarsel::test {

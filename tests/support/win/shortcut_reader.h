@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/com_ptr.h"
+#include "platform_win/com_ptr.h"
 
 namespace tarsel::test {
 

@@ -5,7 +5,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include "platform/text.h"
+#include "platform_win/text.h"
 #include "support/win/launcher_process.h"
 #include "support/win/shortcut_reader.h"
 #include "support/win/wine_paths.h"

@@ -1,6 +1,6 @@
 #include "support/win/wine_paths.h"
 
-#include "platform/text.h"
+#include "platform_win/text.h"
 
 namespace tarsel::test {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/text.h"
+#include "platform_win/text.h"
 #include "support/win/screen.h"
 
 namespace tarsel::test {

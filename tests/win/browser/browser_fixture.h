@@ -10,7 +10,7 @@
 #include <string>
 
 #include "test_window.h"
-#include "ui/browser/embedded_browser.h"
+#include "ui/browser_win/embedded_browser.h"
 
 namespace tarsel::test {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "browser_fixture.h"
-#include "ui/browser/command_target.h"
+#include "ui/browser_win/command_target.h"
 
 namespace tarsel::test {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_title.h"
+#include "app/texts.h"
 #include "browser_fixture.h"
 #include "core/text/error_text.h"
-#include "platform/text.h"
+#include "platform_win/text.h"
 #include "support/win/dialog_answerer.h"
 
 namespace tarsel::test {
@@ -225,14 +225,14 @@ TEST_F(EventSinkTest, ExceptionInAHandlerEndsInTheErrorBoxNotInTheEngine) {
     cancel = true;  // not reached: the throw comes first
     throw std::runtime_error(message);
   }));
-  DialogAnswerer answerer(kApplicationTitle, IDOK);
+  DialogAnswerer answerer(Widen(kApplicationTitle), IDOK);
   BeforeNavigate2Call call(browser->web_browser());
   EXPECT_EQ(call.InvokeOn(browser->event_sink()), S_OK);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(call.cancel, VARIANT_FALSE);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
-  EXPECT_EQ(answered[0].caption, kApplicationTitle);
+  EXPECT_EQ(answered[0].caption, Widen(kApplicationTitle));
   EXPECT_EQ(answered[0].texts, std::vector<std::wstring>{Widen(WithFullStop(message))});
 }
 

@@ -11,7 +11,7 @@
 
 #include "browser_fixture.h"
 #include "loopback_listener.h"
-#include "platform/win32_error.h"
+#include "platform_win/win32_error.h"
 
 namespace tarsel::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <exdisp.h>
 
-#include "app/app_title.h"
-#include "platform/text.h"
+#include "app/texts.h"
+#include "platform_win/text.h"
 #include "support/win/screen.h"
 
 namespace tarsel::test {
@@ -128,7 +128,7 @@ void GameWindowTest::SetUp() {
   // The entry sequence, up to the loop.
   app_ = std::make_unique<Application>();
   app_->SetMainFormOnTaskBar(true);
-  app_->SetTitle(kApplicationTitle);
+  app_->SetTitle(Widen(kApplicationTitle));
   app_->CreateForm(ui::FormLogin);
   app_->CreateForm(ui::FormMain);
   ui::FormLogin->Show();

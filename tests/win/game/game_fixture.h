@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
+#include "app/application_win.h"
 #include "core/graphics/image.h"
 #include "support/recording_http_host.h"
-#include "ui/uFormLogin.h"
-#include "ui/uFormMain.h"
+#include "ui/login_window_win.h"
+#include "ui/game_window_win.h"
 
 namespace tarsel::gfx {
 inline void PrintTo(const Rect& r, std::ostream* out) {

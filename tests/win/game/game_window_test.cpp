@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_title.h"
+#include "app/texts.h"
 #include "game_fixture.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_title.h"
+#include "app/texts.h"
 #include "game_fixture.h"
-#include "platform/text.h"
+#include "platform_win/text.h"
 #include "support/win/dialog_answerer.h"
 #include "support/win/screen.h"
 
@@ -164,7 +164,7 @@ class RefusedWindowClass {
 };
 
 TEST_F(GameWindowTest, AnErrorWhileTheGameWindowIsBuiltGoesToTheErrorBoxAndTheLoginWindowStaysHidden) {
-  DialogAnswerer answerer(kApplicationTitle, IDOK);
+  DialogAnswerer answerer(Widen(kApplicationTitle), IDOK);
   {
     RefusedWindowClass refused(L"TFormMain");
     ASSERT_TRUE(refused.active());

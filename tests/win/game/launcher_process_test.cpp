@@ -9,7 +9,7 @@
 
 #include "support/win/dialog_answerer.h"
 #include "game_fixture.h"
-#include "platform/text.h"
+#include "platform_win/text.h"
 #include "support/recording_http_host.h"
 #include "support/win/wine_paths.h"
 #include "support/win/x11_tools.h"

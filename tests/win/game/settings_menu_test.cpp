@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_title.h"
+#include "app/texts.h"
+#include "platform_win/text.h"
 #include "support/win/dialog_answerer.h"
 #include "game_fixture.h"
 #include "menu_chooser.h"
@@ -90,7 +91,7 @@ TEST_F(GameWindowTest, ClearCacheFromTheMenuSaysItIsDone) {
   ASSERT_TRUE(WaitForRequests(target, 2));
   const std::wstring page = LocationOf(*game->browser);
 
-  DialogAnswerer box(kApplicationTitle, IDOK);
+  DialogAnswerer box(Widen(kApplicationTitle), IDOK);
   MenuChooser chooser(L"清理缓存");
   ClickSettings(*game);  // returns when the box has been answered and has closed
   const SeenMenu menu = chooser.Seen();

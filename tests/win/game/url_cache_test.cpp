@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/url_cache.h"
+#include "ui/url_cache_win.h"
 
 namespace tarsel::test {
 namespace {

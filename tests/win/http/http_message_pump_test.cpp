@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "net/http_client.h"
-#include "platform/unique_handle.h"
+#include "platform_win/unique_handle.h"
 #include "support/recording_http_host.h"
 
 namespace tarsel {

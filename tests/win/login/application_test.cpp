@@ -1,5 +1,5 @@
 // The application object: its hidden window, the main-window rule and the quit request.
-#include "app/application.h"
+#include "app/application_win.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/win/screen.h"
-#include "ui/form/form.h"
+#include "ui/form_win/form.h"
 
 namespace tarsel {
 namespace {

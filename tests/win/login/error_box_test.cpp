@@ -5,10 +5,10 @@
 
 #include <stdexcept>
 
-#include "app/application.h"
+#include "app/application_win.h"
 #include "support/win/dialog_answerer.h"
 #include "support/win/screen.h"
-#include "ui/form/form.h"
+#include "ui/form_win/form.h"
 
 namespace tarsel::ui {
 namespace {

@@ -6,15 +6,15 @@
 
 #include <set>
 
-#include "app/application.h"
+#include "app/application_win.h"
 #include "core/graphics/layers.h"
 #include "core/layout/login_layout.h"
-#include "platform/text.h"
+#include "platform_win/text.h"
 #include "support/recording_http_host.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
 #include "ui/skins.h"
-#include "ui/uFormLogin.h"
+#include "ui/login_window_win.h"
 
 namespace tarsel::ui {
 namespace {

@@ -1,6 +1,6 @@
 // The desktop shortcut written into the Wine prefix's desktop folder, which the rig links to a folder of the
 // build tree, and read back (shortcut_reader.h).
-#include "shell/desktop_shortcut.h"
+#include "shell/desktop_shortcut_win.h"
 
 #include <windows.h>
 
@@ -12,10 +12,10 @@
 #include <optional>
 #include <thread>
 
-#include "app/app_title.h"
-#include "platform/com_ptr.h"
-#include "platform/text.h"
-#include "platform/win32_error.h"
+#include "app/texts.h"
+#include "platform_win/com_ptr.h"
+#include "platform_win/text.h"
+#include "platform_win/win32_error.h"
 #include "support/temp_dir.h"
 #include "support/win/wine_paths.h"
 #include "support/win/shortcut_reader.h"
@@ -51,7 +51,7 @@ class DesktopShortcut : public ::testing::Test {
     ASSERT_FALSE(desktop_.empty());
     ASSERT_TRUE(DesktopIsTheBuildsOwn()) << "the Wine desktop " << Narrow(desktop_.wstring())
                                          << " is not the build's home folder: refusing to write shortcuts there";
-    shortcut_ = desktop_ / (std::wstring(kApplicationTitle) + L".lnk");
+    shortcut_ = desktop_ / (Widen(kApplicationTitle) + L".lnk");
     // Another test may have left the launcher's shortcut; keep it and put it back afterwards.
     if (fs::exists(shortcut_)) earlier_ = test::ReadFileBytes(shortcut_);
     fs::remove(shortcut_);
@@ -92,7 +92,7 @@ class DesktopShortcut : public ::testing::Test {
 void ExpectOnlyTheLaunchersFields(const ShortcutFields& fields, const fs::path& exe) {
   EXPECT_EQ(fields.target, exe.wstring());
   EXPECT_EQ(fields.working_directory, exe.parent_path().wstring() + L"\\");
-  EXPECT_EQ(fields.description, kApplicationTitle);
+  EXPECT_EQ(fields.description, Widen(kApplicationTitle));
   EXPECT_EQ(fields.icon_file, exe.wstring());
   EXPECT_EQ(fields.icon_index, 0);
   EXPECT_EQ(fields.arguments, L"");
@@ -108,7 +108,7 @@ void ExpectOnlyTheLaunchersFields(const ShortcutFields& fields, const fs::path& 
 TEST_F(DesktopShortcut, HoldsEveryFieldForAPathWithBlanksAndChinese) {
   test::TempDir dir;
   const fs::path exe = InstallLauncher(dir);
-  WriteDesktopShortcut(exe.wstring(), kApplicationTitle);
+  WriteDesktopShortcut(exe.wstring(), Widen(kApplicationTitle));
   ASSERT_TRUE(fs::exists(desktop_ / L"Tarsel登录器.lnk"));
   ExpectOnlyTheLaunchersFields(ReadShortcut(shortcut_), exe);
 }
@@ -117,7 +117,7 @@ TEST_F(DesktopShortcut, HoldsEveryFieldForAPathWithBlanksAndChinese) {
 TEST_F(DesktopShortcut, KeepsATargetWithBlanksUnquoted) {
   test::TempDir dir;
   const fs::path exe = InstallLauncher(dir, false);
-  WriteDesktopShortcut(exe.wstring(), kApplicationTitle);
+  WriteDesktopShortcut(exe.wstring(), Widen(kApplicationTitle));
   const auto fields = ReadShortcut(shortcut_);
   ExpectOnlyTheLaunchersFields(fields, exe);
   EXPECT_EQ(fields.raw_target, exe.wstring());
@@ -144,7 +144,7 @@ TEST_F(DesktopShortcut, ReplacesAChangedShortcutOfTheSameName) {
   ASSERT_EQ(before.file_show_command, static_cast<uint32_t>(SW_SHOWMINNOACTIVE));
   ASSERT_NE(before.hot_key, 0);
 
-  WriteDesktopShortcut(exe.wstring(), kApplicationTitle);
+  WriteDesktopShortcut(exe.wstring(), Widen(kApplicationTitle));
   ExpectOnlyTheLaunchersFields(ReadShortcut(shortcut_), exe);
   const std::string bytes = test::ReadFileBytes(shortcut_);
   EXPECT_EQ(bytes.find("notepad"), std::string::npos);
@@ -165,7 +165,7 @@ TEST_F(DesktopShortcut, LeavesAShortcutUnderAnotherNameAlone) {
   }
   const std::string renamed_bytes = test::ReadFileBytes(renamed);
 
-  WriteDesktopShortcut(exe.wstring(), kApplicationTitle);
+  WriteDesktopShortcut(exe.wstring(), Widen(kApplicationTitle));
   EXPECT_EQ(test::ReadFileBytes(renamed), renamed_bytes);
   EXPECT_TRUE(fs::exists(shortcut_));
   fs::remove(renamed);
@@ -179,10 +179,10 @@ TEST_F(DesktopShortcut, WritesNothingWhenTheDesktopFolderIsUnknown) {
   {
     const UnknownDesktopFolder unknown;
     ASSERT_EQ(DesktopFolder(), L"");
-    EXPECT_NO_THROW(WriteDesktopShortcut(exe.wstring(), kApplicationTitle));
+    EXPECT_NO_THROW(WriteDesktopShortcut(exe.wstring(), Widen(kApplicationTitle)));
   }
   ASSERT_EQ(DesktopFolder(), desktop_.wstring());
-  const std::wstring name = std::wstring(kApplicationTitle) + L".lnk";
+  const std::wstring name = Widen(kApplicationTitle) + L".lnk";
   EXPECT_FALSE(fs::exists(shortcut_));
   EXPECT_FALSE(fs::exists(fs::current_path() / name));
   EXPECT_FALSE(fs::exists(fs::current_path().root_path() / name));
@@ -197,7 +197,7 @@ TEST_F(DesktopShortcut, ThrowsWhenTheShellLinkObjectCannotBeCreated) {
   std::optional<Win32Error> error;
   std::thread([&] {
     try {
-      WriteDesktopShortcut(exe.wstring(), kApplicationTitle);
+      WriteDesktopShortcut(exe.wstring(), Widen(kApplicationTitle));
     } catch (const Win32Error& e) {
       error = e;
     }

@@ -1,6 +1,6 @@
 #include "win/shortcut/unknown_desktop_folder.h"
 
-#include "platform/win32_error.h"
+#include "platform_win/win32_error.h"
 
 namespace tarsel::test {
 namespace {

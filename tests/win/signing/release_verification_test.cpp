@@ -10,9 +10,9 @@
 
 #include "core/text/base64.h"
 #include "core/update/release_signature.h"
-#include "platform/ecdsa_p256.h"
-#include "platform/text.h"
-#include "platform/win32_error.h"
+#include "update/ecdsa_p256.h"
+#include "platform_win/text.h"
+#include "platform_win/win32_error.h"
 #include "support/temp_dir.h"
 #include "support/win/wine_paths.h"
 #include "update/update_public_key.h"

@@ -1,6 +1,6 @@
 // The skin pictures as the windows get them: from the resources of the running module, decoded once, and
 // copied to a device context through GDI. Each must be the committed picture, pixel for pixel.
-#include "ui/skins.h"
+#include "ui/skins_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/graphics/png_decoder.h"
-#include "platform/dib.h"
-#include "platform/text.h"
-#include "platform/unique_handle.h"
-#include "platform/win32_error.h"
+#include "platform_win/dib.h"
+#include "platform_win/text.h"
+#include "platform_win/unique_handle.h"
+#include "platform_win/win32_error.h"
 #include "support/temp_dir.h"
 #include "support/win/wine_paths.h"
 

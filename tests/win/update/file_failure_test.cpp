@@ -10,9 +10,9 @@
 
 #include <filesystem>
 
-#include "platform/text.h"
-#include "platform/unique_handle.h"
-#include "platform/win32_error.h"
+#include "platform_win/text.h"
+#include "platform_win/unique_handle.h"
+#include "platform_win/win32_error.h"
 #include "support/recording_http_host.h"
 #include "support/temp_dir.h"
 #include "support/win/dialog_answerer.h"

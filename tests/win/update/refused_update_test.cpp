@@ -1,5 +1,6 @@
 // An update that cannot be proven genuine is never written or run: the launcher tells the player, starts
-// nothing, writes no shortcut, and opens its login window as after a failed download.
+// nothing, writes no shortcut, and opens its login window as after a failed download. One that could never be
+// accepted (no signature that any key could take, or a launcher without a key) is not even downloaded.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -64,10 +65,74 @@ TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signatures, RefusedUpdate,
-    ::testing::Values(RefusedCase{"ForgedWithAnotherKey", &test::LauncherExe, Signature::kOtherKey},
-                      RefusedCase{"Missing", &test::LauncherExe, Signature::kNone},
-                      RefusedCase{"GenuineButTheLauncherHoldsNoKey", &test::UnkeyedLauncherExe, Signature::kTestKey}),
+    ::testing::Values(RefusedCase{"ForgedWithAnotherKey", &test::LauncherExe, Signature::kOtherKey}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct NeverAcceptableCase {
+  const char* name;
+  std::optional<std::string> signature;
+};
+
+class RefusedBeforeDownload : public test::WholeStartTest,
+                              public ::testing::WithParamInterface<NeverAcceptableCase> {};
+
+TEST_P(RefusedBeforeDownload, SaysSoAtOnceAndFetchesNothingMore) {
+  const std::string next_build = test::ReadFileBytes(test::NextLauncherExe());
+  test::RecordingHttpHost host(
+      {ScriptedAnswer::Ok(test::Manifest("1.0.0.3", GetParam().signature)), ScriptedAnswer::Ok(next_build)});
+  UseDownloadHost(host.address());
+  const fs::path exe = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+  test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
+  const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
+
+  const HWND login = launcher.WaitForLoginWindow();
+  ASSERT_NE(login, nullptr);
+  const auto answered = answerer.Answered();
+  ASSERT_EQ(answered.size(), 1u);
+  EXPECT_EQ(test::MessageOf(answered[0]), L"更新文件校验失败!");
+  const auto requests = host.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].bytes, test::LauncherRequest(host, test::kManifestPath));
+  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
+  EXPECT_FALSE(fs::exists(shortcut()));
+
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signatures, RefusedBeforeDownload,
+    ::testing::Values(NeverAcceptableCase{"Missing", std::nullopt},
+                      NeverAcceptableCase{"NotBase64", std::string("not a signature!")},
+                      NeverAcceptableCase{"TooShort", std::string("AAAA")}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A launcher built without a release key could accept no update, so it announces none: the start goes on as
+// when nothing newer is offered.
+using KeylessLauncher = test::WholeStartTest;
+
+TEST_F(KeylessLauncher, TakesANewerVersionAsNothingNew) {
+  const std::string next_build = test::ReadFileBytes(test::NextLauncherExe());
+  test::RecordingHttpHost host({ScriptedAnswer::Ok(test::Manifest(
+                                    "1.0.0.3", test::SignRelease(test::TestReleaseKey(), "1.0.0.3", next_build))),
+                                ScriptedAnswer::Ok(next_build)});
+  UseDownloadHost(host.address());
+  const fs::path exe = test::InstallLauncher(test::UnkeyedLauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+  test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
+  const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
+
+  const HWND login = launcher.WaitForLoginWindow();
+  ASSERT_NE(login, nullptr);
+  EXPECT_TRUE(answerer.Answered().empty());
+  const auto requests = host.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].bytes, test::LauncherRequest(host, test::kManifestPath));
+  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
+  test::ExpectShortcutTo(shortcut(), exe);
+
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+}
 
 }  // namespace
 }  // namespace tarsel

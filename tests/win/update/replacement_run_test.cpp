@@ -1,6 +1,6 @@
 // The replacement run on real files, in this process: the command line decides whether it acts, the file name
 // whether it moves anything, and an old file that stays undeletable is given up after the limit.
-#include "update/replacement_run.h"
+#include "update/replacement_run_win.h"
 
 #include <windows.h>
 
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/text.h"
-#include "platform/unique_handle.h"
+#include "platform_win/text.h"
+#include "platform_win/unique_handle.h"
 #include "support/temp_dir.h"
 
 namespace tarsel {

@@ -1,4 +1,4 @@
-#include "update/exe_version.h"
+#include "update/exe_version_win.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform_win/text.h"
 #include "support/win/wine_paths.h"
 
 namespace tarsel {

@@ -1,0 +1,78 @@
+// The application object: the frame every window lives in. It initialises OLE on the UI thread, keeps a
+// hidden window of its own and the icon, creates the forms it owns, runs the message loop, and ends it on a
+// quit request.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform_win/unique_handle.h"
+#include "ui/form_win/form.h"
+
+namespace tarsel {
+
+class Application {
+ public:
+  // OLE (single-threaded apartment) on this thread, the hidden window (a tool window with empty text), the
+  // application icon "MAINICON".
+  Application();
+  // Destroys the forms it owns, newest first, then uninitialises OLE.
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The one application object, or nullptr while none exists.
+  static Application* Instance();
+
+  void Initialize();
+  // The taskbar button belongs to the main window, not to the hidden application window.
+  void SetMainFormOnTaskBar(bool on);
+  void SetTitle(const std::wstring& title);
+  const std::wstring& title() const { return title_; }
+
+  // Builds a form the application owns: its window is created, `reference` is filled, then its creation
+  // handler runs (an error escaping it goes to the error box). The first form created becomes the main form
+  // once its handler has ended.
+  template <typename F>
+  F* CreateForm(F*& reference) {
+    auto form = std::make_unique<F>();
+    F* raw = form.get();
+    reference = raw;
+    owned_forms_.push_back(std::move(form));
+    raw->RunCreateHandler();
+    if (!main_form_) BecomeMainForm(raw);
+    return raw;
+  }
+
+  // Shows the main form as the start's show command says, then dispatches messages until a quit request.
+  void Run();
+  // The quit request: posts the thread's quit message and returns at once.
+  void Terminate();
+  // Dispatches every waiting message and returns (the transfers call it while they wait). A quit message
+  // met here ends the loop as if Run had fetched it.
+  void ProcessMessages();
+  bool terminated() const { return terminated_; }
+
+  ui::Form* main_form() const { return main_form_; }
+  HWND handle() const { return window_.get(); }
+  HICON icon() const { return icon_; }
+
+ private:
+  void BecomeMainForm(ui::Form* form);
+  // Translates and dispatches one message; errors go to the error box.
+  void Deliver(MSG& message);
+
+  bool ole_initialized_ = false;
+  UniqueWindow window_;
+  HICON icon_ = nullptr;
+  std::wstring title_;
+  std::vector<std::unique_ptr<ui::Form>> owned_forms_;
+  ui::Form* main_form_ = nullptr;
+  bool main_form_on_taskbar_ = false;
+  bool terminated_ = false;
+};
+
+}  // namespace tarsel

@@ -1,0 +1,26 @@
+// The entry sequence: the application object, its title, the login window (the main window), a hidden game
+// window, then the message loop; the process ends with code 0 on every way out of the loop.
+#include <windows.h>
+
+#include "app/application_win.h"
+#include "app/exception_report.h"
+#include "app/texts.h"
+#include "platform_win/text.h"
+#include "ui/login_window_win.h"
+#include "ui/game_window_win.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  try {
+    tarsel::Application application;
+    application.Initialize();
+    application.SetMainFormOnTaskBar(true);
+    application.SetTitle(tarsel::Widen(tarsel::kApplicationTitle));
+    application.CreateForm(tarsel::ui::FormLogin);
+    // A game window that is never shown: the ones the player sees are opened by the hand-off.
+    application.CreateForm(tarsel::ui::FormMain);
+    application.Run();
+  } catch (...) {
+    tarsel::ReportException(std::current_exception());
+  }
+  return 0;
+}

@@ -1,0 +1,23 @@
+// Every text the player reads, once, in UTF-8. The Windows front end widens them where they meet Win32.
+#pragma once
+
+namespace tarsel {
+
+// Caption of both windows and of every box the program shows; name of the desktop shortcut or entry.
+inline constexpr char kApplicationTitle[] = "Tarsel登录器";
+
+// The update check.
+inline constexpr char kNetworkFailure[] = "网络出错!";
+inline constexpr char kUpdateNotGenuine[] = "更新文件校验失败!";
+// The notice is these two around the offered version exactly as the manifest states it.
+inline constexpr char kUpdateNoticeBefore[] = "检测到最新版本";
+inline constexpr char kUpdateNoticeAfter[] = "，正在为您更新，请稍候！";
+
+// The game window.
+inline constexpr char kRefreshItem[] = "刷新";
+inline constexpr char kClearCacheItem[] = "清理缓存";
+inline constexpr char kCacheCleared[] = "缓存清除完毕！";
+inline constexpr char kCloseQuestion[] = "确实要关闭客户端吗？";
+inline constexpr char kCloseQuestionCaption[] = "关闭窗口";
+
+}  // namespace tarsel

@@ -1,0 +1,47 @@
+// A top-level window of the program (the login window, the game window): shown, hidden and closed as the
+// application's rules say, with a creation handler run behind the error box.
+#pragma once
+
+#include <string>
+
+#include "ui/form_win/skinned_window.h"
+
+namespace tarsel::ui {
+
+class Form : public SkinnedWindow {
+ public:
+  // Shows the window in the state its form asks for (ShowCommand); the first show places it
+  // (PlaceBeforeFirstShow).
+  void Show();
+  // Shows the window with a ShowWindow command (SW_SHOWMAXIMIZED, SW_SHOWMINNOACTIVE, ...).
+  void ShowWithCommand(int show_command);
+  void Hide();
+  // A close request: the main window's makes a quit request; any other window hides.
+  void Close();
+  bool visible() const;
+
+  void SetCaption(const std::wstring& caption);
+  std::wstring caption() const;
+
+  // Runs the creation handler; an error escaping it goes to the error box and creation completes.
+  void RunCreateHandler();
+
+ protected:
+  explicit Form(const WindowSpec& spec) : SkinnedWindow(spec) {}
+
+  // The form's OnCreate.
+  virtual void FormCreate() {}
+  // Every close request (WM_CLOSE, Close()).
+  virtual void CloseRequested();
+  // Called once, right before the window is shown for the first time.
+  virtual void PlaceBeforeFirstShow() {}
+  // How Show shows the window (a form that opens maximised says SW_SHOWMAXIMIZED).
+  virtual int ShowCommand() const { return SW_SHOW; }
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  void EnsurePlaced();
+  bool placed_ = false;
+};
+
+}  // namespace tarsel::ui

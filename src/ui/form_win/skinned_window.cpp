@@ -1,0 +1,202 @@
+#include "ui/form_win/skinned_window.h"
+
+#include <windowsx.h>
+
+#include "app/exception_report.h"
+#include "core/graphics/layers.h"
+#include "platform_win/dib.h"
+#include "platform_win/win32_error.h"
+
+namespace tarsel::ui {
+namespace {
+
+void RegisterClassOnce(const wchar_t* class_name, WNDPROC procedure) {
+  WNDCLASSEXW existing = {sizeof existing};
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), class_name, &existing)) return;
+  WNDCLASSEXW wc = {sizeof wc};
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  // No window has an icon of its own: all show the application's.
+  wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = class_name;
+  if (!RegisterClassExW(&wc)) ThrowLastError("RegisterClassExW");
+}
+
+}  // namespace
+
+SkinnedWindow::SkinnedWindow(const WindowSpec& spec) {
+  RegisterClassOnce(spec.class_name, &SkinnedWindow::WindowProc);
+  HWND window =
+      CreateWindowExW(spec.ex_style, spec.class_name, L"", spec.style, spec.bounds.left, spec.bounds.top,
+                      spec.bounds.width(), spec.bounds.height(), spec.parent, nullptr, GetModuleHandleW(nullptr), this);
+  if (!window) ThrowLastError("CreateWindowExW");
+  if (window_.get() != window) window_.reset(window);  // normally taken already at WM_NCCREATE
+}
+
+SkinnedWindow::~SkinnedWindow() {
+  // The derived parts are gone: the messages of the window's destruction go to the default procedure.
+  if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+}
+
+LRESULT CALLBACK SkinnedWindow::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    auto* self = static_cast<SkinnedWindow*>(create->lpCreateParams);
+    self->window_.reset(window);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<SkinnedWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(window, message, wparam, lparam);
+  try {
+    return self->HandleMessage(message, wparam, lparam);
+  } catch (...) {
+    ReportException(std::current_exception());
+    return 0;
+  }
+}
+
+LRESULT SkinnedWindow::CallDefault(UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(handle(), message, wparam, lparam);
+}
+
+LRESULT SkinnedWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the frame covers every pixel
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+      return 0;
+    case WM_MOUSELEAVE:
+      tracking_leave_ = false;
+      OnMouseLeave();
+      return 0;
+    case WM_LBUTTONDOWN:
+      OnButtonDown(MouseButton::kLeft, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+      return 0;
+    case WM_RBUTTONDOWN:
+      OnButtonDown(MouseButton::kRight, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+      return 0;
+    case WM_MBUTTONDOWN:
+      OnButtonDown(MouseButton::kMiddle, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnLeftButtonUp(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+      return 0;
+    case WM_CAPTURECHANGED:
+      pressed_ = nullptr;
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lparam) == HTCLIENT && reinterpret_cast<HWND>(wparam) == handle() && OnSetCursor()) return TRUE;
+      break;
+    default:
+      break;
+  }
+  return CallDefault(message, wparam, lparam);
+}
+
+void SkinnedWindow::SetColor(gfx::Rgb color) {
+  color_ = color;
+  InvalidateRect(handle(), nullptr, FALSE);
+}
+
+int SkinnedWindow::client_width() const {
+  RECT r;
+  GetClientRect(handle(), &r);
+  return r.right - r.left;
+}
+
+int SkinnedWindow::client_height() const {
+  RECT r;
+  GetClientRect(handle(), &r);
+  return r.bottom - r.top;
+}
+
+void SkinnedWindow::InvalidateArea(const gfx::Rect& area) {
+  const RECT r = {area.left, area.top, area.right, area.bottom};
+  InvalidateRect(handle(), &r, FALSE);
+}
+
+void SkinnedWindow::AddControl(PictureControl& control) {
+  control.window_ = this;
+  controls_.push_back(&control);
+}
+
+gfx::Image SkinnedWindow::ComposeFrame(const gfx::Rect& area) const {
+  gfx::Image frame = gfx::MakeImage(area.width(), area.height(), color_);
+  std::vector<gfx::Layer> layers;
+  for (const PictureControl* c : controls_) {
+    if (!c->visible()) continue;
+    const gfx::Rect& b = c->bounds();
+    layers.push_back({c->picture(), {b.left - area.left, b.top - area.top, b.right - area.left, b.bottom - area.top},
+                      c->stretch()});
+  }
+  gfx::ComposeLayers(frame, color_, layers);
+  return frame;
+}
+
+void SkinnedWindow::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(handle(), &ps);
+  const gfx::Rect area = gfx::Intersect({ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom},
+                                        {0, 0, client_width(), client_height()});
+  if (!area.empty()) DrawFrame(dc, area.left, area.top, ComposeFrame(area));
+  EndPaint(handle(), &ps);
+}
+
+PictureControl* SkinnedWindow::ControlAt(int x, int y) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+    if ((*it)->visible() && (*it)->bounds().contains(x, y)) return *it;
+  return nullptr;
+}
+
+void SkinnedWindow::OnMouseMove(int x, int y) {
+  if (!tracking_leave_) {
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, handle(), 0};
+    tracking_leave_ = TrackMouseEvent(&track) != FALSE;
+  }
+  PictureControl* now = ControlAt(x, y);
+  if (now == hovered_) return;
+  PictureControl* before = hovered_;
+  hovered_ = now;
+  if (before && before->on_mouse_leave) before->on_mouse_leave();
+  if (now && now->on_mouse_enter) now->on_mouse_enter();
+}
+
+void SkinnedWindow::OnMouseLeave() {
+  PictureControl* before = hovered_;
+  hovered_ = nullptr;
+  if (before && before->on_mouse_leave) before->on_mouse_leave();
+}
+
+void SkinnedWindow::OnButtonDown(MouseButton button, int x, int y) {
+  PictureControl* target = ControlAt(x, y);
+  if (!target) return;
+  if (button == MouseButton::kLeft) {
+    // As with any control, a left press captures the mouse so that the release is seen.
+    SetCapture(handle());
+    pressed_ = target;
+  }
+  if (target->on_mouse_down) target->on_mouse_down(button);
+}
+
+void SkinnedWindow::OnLeftButtonUp(int x, int y) {
+  PictureControl* pressed = pressed_;
+  pressed_ = nullptr;
+  if (GetCapture() == handle()) ReleaseCapture();
+  if (pressed && pressed->visible() && pressed->bounds().contains(x, y) && pressed->on_click) pressed->on_click();
+}
+
+bool SkinnedWindow::OnSetCursor() {
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(handle(), &p);
+  PictureControl* under = ControlAt(p.x, p.y);
+  SetCursor(LoadCursorW(nullptr, under && under->hand_cursor() ? IDC_HAND : IDC_ARROW));
+  return true;
+}
+
+}  // namespace tarsel::ui

@@ -1,0 +1,172 @@
+#include "ui/game_window_win.h"
+
+#include "app/event_loop.h"
+#include "app/message_boxes.h"
+#include "app/texts.h"
+#include "platform_win/text.h"
+#include "platform_win/win32_error.h"
+#include "ui/skins.h"
+#include "ui/url_cache_win.h"
+
+namespace tarsel::ui {
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+constexpr int kDesignWidth = 706;
+constexpr int kDesignHeight = 544;
+constexpr UINT kMenuFresh = 1;
+constexpr UINT kMenuClearCache = 2;
+
+const layout::GameLayout kDesign = layout::LayoutGameWindow(kDesignWidth, kDesignHeight);
+
+SkinnedWindow::WindowSpec GameWindowSpec() {
+  // Its own taskbar button (WS_EX_APPWINDOW) and the desktop as parent: no owner, so it stays on screen and
+  // keeps its button when the login window hides. The minimise and maximise boxes let the taskbar minimise
+  // and restore it; without a caption they draw nothing.
+  return {L"TFormMain",
+          WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+          WS_EX_APPWINDOW,
+          GetDesktopWindow(),
+          {0, 0, kDesignWidth, kDesignHeight}};
+}
+
+PictureControl::Options HotSpot(const gfx::Rect& bounds) { return {bounds, nullptr, true, /*hand_cursor=*/true}; }
+
+RECT ToRect(const gfx::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+TFormMain::TFormMain()
+    : Form(GameWindowSpec()),
+      pnlTitle(handle(), kDesign.title),
+      imgTitleLeft({kDesign.title_left, &Skin(SkinId::kTitleLeft)}),
+      imgTitleMiddle({kDesign.title_middle, &Skin(SkinId::kTitleMiddle), true, false, /*stretch=*/true}),
+      imgTitleRight({kDesign.title_right, &Skin(SkinId::kTitleRight)}),
+      imgClose(HotSpot(kDesign.close)),
+      imgMax(HotSpot(kDesign.maximize)),
+      imgMin(HotSpot(kDesign.minimize)),
+      imgSetting(HotSpot(kDesign.setting)),
+      imgFoot({kDesign.foot, &Skin(SkinId::kFoot), true, false, /*stretch=*/true}),
+      popmenuSetting(CreatePopupMenu()) {
+  for (PictureControl* c : {&imgTitleLeft, &imgTitleMiddle, &imgTitleRight, &imgClose, &imgMax, &imgMin, &imgSetting})
+    pnlTitle.AddControl(*c);
+  AddControl(imgFoot);
+  browser = std::make_unique<EmbeddedBrowser>(handle(), ToRect(kDesign.browser), kGameBrowserHostFlags,
+                                              EmbeddedBrowser::Events{});
+  // The title bar lies over the browser's first row, so its hot spots are whole.
+  SetWindowPos(pnlTitle.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  if (!popmenuSetting) ThrowLastError("CreatePopupMenu");
+  // Captions as they stand: no access keys are added to them.
+  AppendMenuW(popmenuSetting.get(), MF_STRING, kMenuFresh, Widen(kRefreshItem).c_str());
+  AppendMenuW(popmenuSetting.get(), MF_STRING, kMenuClearCache, Widen(kClearCacheItem).c_str());
+
+  imgClose.on_click = [this] { imgCloseClick(); };
+  imgMax.on_click = [this] { imgMaxClick(); };
+  imgMin.on_click = [this] { imgMinClick(); };
+  imgSetting.on_click = [this] { imgSettingClick(); };
+  Relayout();
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::FormCreate() { SetColor(layout::kGameBackground); }
+
+LRESULT TFormMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SIZE:
+      if (wparam != SIZE_MINIMIZED) {
+        AlignToWorkArea();
+        Relayout();
+      }
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (wparam == SPI_SETWORKAREA) AlignToWorkArea();
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE) FormActivate();
+      break;
+    default:
+      break;
+  }
+  return Form::HandleMessage(message, wparam, lparam);
+}
+
+void TFormMain::FormActivate() { AlignToWorkArea(); }
+
+void TFormMain::AlignToWorkArea() {
+  // The primary monitor's work area, also while maximised; a minimised window keeps its place.
+  if (IsIconic(handle())) return;
+  RECT area;
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return;
+  RECT now;
+  GetWindowRect(handle(), &now);
+  if (EqualRect(&now, &area)) return;
+  SetWindowPos(handle(), nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFormMain::Relayout() {
+  const layout::GameLayout l = layout::LayoutGameWindow(client_width(), client_height());
+  pnlTitle.SetBounds(l.title);
+  imgTitleLeft.SetBounds(l.title_left);
+  imgTitleMiddle.SetBounds(l.title_middle);
+  imgTitleRight.SetBounds(l.title_right);
+  imgSetting.SetBounds(l.setting);
+  imgMin.SetBounds(l.minimize);
+  imgMax.SetBounds(l.maximize);
+  imgClose.SetBounds(l.close);
+  imgFoot.SetBounds(l.foot);
+  if (browser) browser->SetBounds(ToRect(l.browser));
+  // The stretched pictures change with the size: everything is drawn again, not only what a new size
+  // uncovers.
+  InvalidateRect(handle(), nullptr, FALSE);
+  InvalidateRect(pnlTitle.handle(), nullptr, FALSE);
+}
+
+POINT TFormMain::SettingsMenuPoint() const {
+  POINT p = {imgSetting.bounds().left, imgSetting.bounds().top + layout::kSettingsMenuDrop};
+  ClientToScreen(pnlTitle.handle(), &p);
+  return p;
+}
+
+void TFormMain::ConfirmCloseAndQuit() {
+  if (MessageBoxW(handle(), Widen(kCloseQuestion).c_str(), Widen(kCloseQuestionCaption).c_str(),
+                  MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    return;
+  Hide();
+  RequestQuit();
+}
+
+void TFormMain::CloseRequested() { ConfirmCloseAndQuit(); }
+
+void TFormMain::imgCloseClick() { ConfirmCloseAndQuit(); }
+
+void TFormMain::imgMaxClick() {
+  ShowWindow(handle(), SW_MAXIMIZE);
+  Relayout();
+}
+
+void TFormMain::imgMinClick() { ShowWindow(handle(), SW_MINIMIZE); }
+
+void TFormMain::imgSettingClick() {
+  const POINT at = SettingsMenuPoint();
+  const UINT chosen = static_cast<UINT>(TrackPopupMenu(popmenuSetting.get(),
+                                                       TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_LEFTBUTTON,
+                                                       at.x, at.y, 0, handle(), nullptr));
+  if (chosen == kMenuFresh) mitemFreshClick();
+  if (chosen == kMenuClearCache) mitemClearCacheClick();
+}
+
+void TFormMain::mitemFreshClick() {
+  if (browser) browser->Refresh();
+}
+
+void TFormMain::mitemClearCacheClick() {
+  ClearUrlCache(SystemUrlCache());
+  ShowInformation(kCacheCleared);
+}
+
+}  // namespace tarsel::ui

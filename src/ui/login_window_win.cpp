@@ -1,0 +1,158 @@
+#include "ui/login_window_win.h"
+
+#include "app/hosts.h"
+#include "app/texts.h"
+#include "core/browser/hand_off.h"
+#include "core/layout/login_layout.h"
+#include "platform_win/exe_path.h"
+#include "platform_win/text.h"
+#include "shell/desktop_shortcut_win.h"
+#include "ui/skins.h"
+#include "ui/game_window_win.h"
+#include "update/replacement_run_win.h"
+
+namespace tarsel::ui {
+
+TFormLogin* FormLogin = nullptr;
+
+namespace {
+
+constexpr gfx::Rect kHiddenNormalPicture{8, 8, 33, 33};
+constexpr gfx::Rect kHiddenHoverPicture{8, 39, 33, 64};
+
+Form::WindowSpec LoginWindowSpec() {
+  // The main window: unowned, with its own taskbar button; layered for the colour key.
+  return {L"TFormLogin",
+          WS_POPUP | WS_CLIPCHILDREN,
+          WS_EX_LAYERED | WS_EX_APPWINDOW,
+          nullptr,
+          {0, 0, layout::kLoginWidth, layout::kLoginHeight}};
+}
+
+COLORREF ToColorRef(gfx::Rgb c) { return RGB(c.r, c.g, c.b); }
+
+}  // namespace
+
+TFormLogin::TFormLogin()
+    : Form(LoginWindowSpec()),
+      imgBackgroud({layout::kLoginBackground, &Skin(SkinId::kLoginBackground)}),
+      imgClose({layout::kLoginCloseHotSpot, nullptr, true, /*hand_cursor=*/true}),
+      imgClose2({kHiddenHoverPicture, &Skin(SkinId::kCloseHover), /*visible=*/false, true}),
+      imgClose1({kHiddenNormalPicture, &Skin(SkinId::kCloseNormal), /*visible=*/false, true}) {
+  SetLayeredWindowAttributes(handle(), ToColorRef(TransparentColorValue()), 0, LWA_COLORKEY);
+  AddControl(imgBackgroud);
+  AddControl(imgClose);
+  AddControl(imgClose2);
+  AddControl(imgClose1);
+  imgBackgroud.on_mouse_down = [this](MouseButton button) { imgBackgroudMouseDown(button); };
+  imgClose.on_click = [this] { imgCloseClick(); };
+  imgClose.on_mouse_enter = [this] { imgCloseMouseEnter(); };
+  imgClose.on_mouse_leave = [this] { imgCloseMouseLeave(); };
+
+  const RECT at = {layout::kLoginBrowser.left, layout::kLoginBrowser.top, layout::kLoginBrowser.right,
+                   layout::kLoginBrowser.bottom};
+  EmbeddedBrowser::Events events;
+  events.before_navigate2 = [this](const std::wstring& url, bool& cancel) { browserBeforeNavigate2(url, cancel); };
+  events.navigate_complete2 = [this](const std::wstring& url) { browserNavigateComplete2(url); };
+  browser = std::make_unique<EmbeddedBrowser>(handle(), at, kLoginBrowserHostFlags, std::move(events));
+}
+
+TFormLogin::~TFormLogin() = default;
+
+gfx::Rgb TFormLogin::TransparentColorValue() const { return layout::kLoginColorKey; }
+
+void TFormLogin::FormCreate() { RunStartupWork(*this); }
+
+void TFormLogin::SetUpLoginWindow() {
+  SetCaption(Widen(kApplicationTitle));
+  SetColor(FormLogin->TransparentColorValue());
+  // The page loads while the rest of the start-up work goes on.
+  browser->Navigate(Widen(LoginPageUrl()));
+}
+
+void TFormLogin::CloseLoginWindow() { Close(); }
+
+void TFormLogin::RunReplacementStep() {
+  lasting_path_ = RunReplacement(Narrow(GetCommandLineW()), ExecutablePath());
+}
+
+void TFormLogin::CreateShortCuts() {
+  WriteDesktopShortcut(lasting_path_.value_or(ExecutablePath()), Widen(kApplicationTitle));
+}
+
+LRESULT TFormLogin::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_NCHITTEST:
+      return FormDragMsg(wparam, lparam);
+    case WM_WINDOWPOSCHANGING: {
+      // The window's size follows its picture: whatever size is proposed (a sizing drag, a maximise),
+      // it stays 719 x 418. A minimised window keeps the size the system gives it.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
+      if (!(pos->flags & SWP_NOSIZE) && !IsIconic(handle())) {
+        pos->cx = layout::kLoginWidth;
+        pos->cy = layout::kLoginHeight;
+      }
+      return 0;
+    }
+    default:
+      return Form::HandleMessage(message, wparam, lparam);
+  }
+}
+
+LRESULT TFormLogin::FormDragMsg(WPARAM wparam, LPARAM lparam) {
+  const auto inherited = static_cast<int>(Form::HandleMessage(WM_NCHITTEST, wparam, lparam));
+  RECT r;
+  GetWindowRect(handle(), &r);
+  const layout::Point p = layout::PointFromMessageParam(lparam);
+  return layout::EdgeZoneHitTest(inherited, p.x, p.y, {r.left, r.top, r.right, r.bottom});
+}
+
+void TFormLogin::PlaceBeforeFirstShow() {
+  // Centred on the desktop, the rectangle that spans every monitor.
+  const gfx::Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  RECT r;
+  GetWindowRect(handle(), &r);
+  const layout::Point at = layout::CenterOnDesktop(desktop, r.right - r.left, r.bottom - r.top);
+  SetWindowPos(handle(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFormLogin::imgBackgroudMouseDown(MouseButton) {
+  // Any button starts the system's move loop. 0xF011 (SC_MOVE + 1) is the value this window has always
+  // sent; the system moves the window with the mouse for it as for SC_MOVE + HTCAPTION.
+  ReleaseCapture();
+  SendMessageW(handle(), WM_SYSCOMMAND, 0xF011, 0);
+}
+
+void TFormLogin::imgCloseClick() { Close(); }
+
+void TFormLogin::imgCloseMouseEnter() { imgClose.SetPicture(*imgClose2.picture()); }
+
+void TFormLogin::imgCloseMouseLeave() { imgClose.SetPicture(*imgClose1.picture()); }
+
+}  // namespace tarsel::ui
+
+namespace tarsel::ui {
+
+void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool&) {
+  if (!IsHandOffAddress(Narrow(url))) return;
+  Hide();
+  game_windows_.push_back(std::make_unique<TFormMain>());
+  TFormMain& game = *game_windows_.back();
+  game.RunCreateHandler();
+  game.Show();
+  game.SetCaption(Widen(kApplicationTitle));
+  game.browser->Navigate(url);
+  // The cancel flag stays as it came: the hidden login browser goes on to the same address.
+}
+
+void TFormLogin::browserNavigateComplete2(const std::wstring&) {}
+
+std::vector<TFormMain*> TFormLogin::GameWindows() const {
+  std::vector<TFormMain*> windows;
+  for (const auto& window : game_windows_) windows.push_back(window.get());
+  return windows;
+}
+
+}  // namespace tarsel::ui

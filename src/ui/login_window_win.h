@@ -1,0 +1,69 @@
+// The login window: borderless, cut out of the desktop by a colour key along the shape of its background
+// picture, dragged by that picture and closed through a hot spot over the close button painted into it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/startup_work.h"
+#include "ui/browser_win/embedded_browser.h"
+#include "ui/form_win/form.h"
+#include "ui/form_win/picture_control.h"
+
+namespace tarsel::ui {
+
+class TFormMain;
+
+class TFormLogin : public Form, private StartupSteps {
+ public:
+  TFormLogin();
+  ~TFormLogin() override;
+
+  // The colour key: pixels of exactly this colour are see-through and let the mouse through.
+  gfx::Rgb TransparentColorValue() const;
+
+  // Writes the shortcut to the launcher on the user's desktop, named after the application.
+  void CreateShortCuts() override;
+
+  // The game windows the hand-off has opened so far, oldest first.
+  std::vector<TFormMain*> GameWindows() const;
+
+ protected:
+  void FormCreate() override;
+  void SetUpLoginWindow() override;
+  void CloseLoginWindow() override;
+  void RunReplacementStep() override;
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void PlaceBeforeFirstShow() override;
+
+ private:
+  LRESULT FormDragMsg(WPARAM wparam, LPARAM lparam);
+  void imgBackgroudMouseDown(MouseButton button);
+  void imgCloseClick();
+  void imgCloseMouseEnter();
+  void imgCloseMouseLeave();
+  void browserBeforeNavigate2(const std::wstring& url, bool& cancel);
+  void browserNavigateComplete2(const std::wstring& url);
+
+ public:
+  PictureControl imgBackgroud;
+  PictureControl imgClose;
+  PictureControl imgClose2;
+  PictureControl imgClose1;
+  std::unique_ptr<EmbeddedBrowser> browser;
+
+ private:
+  // Game windows opened by the hand-off. They have no owner window and stay until the program ends; they
+  // are kept here only so that their browsers are torn down before OLE is.
+  std::vector<std::unique_ptr<TFormMain>> game_windows_;
+  // Where the launcher lives for good after a replacement run that moved its file; the shortcut names it
+  // rather than the "_update.exe" file that no longer exists.
+  std::optional<std::wstring> lasting_path_;
+};
+
+// The login window, filled by the entry sequence before the window's creation handler runs.
+extern TFormLogin* FormLogin;
+
+}  // namespace tarsel::ui
