@@ -55,8 +55,6 @@ class Form {
   // Puts `widget` at `bounds` (window pixels) over the face and what was placed before it; moves and sizes it
   // when it is there already.
   void Place(GtkWidget* widget, const gfx::Rect& bounds);
-  SkinnedArea& face() { return face_; }
-  SignalConnections& signals() { return signals_; }
 
  private:
   void EnsurePlaced();
