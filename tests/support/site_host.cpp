@@ -128,8 +128,8 @@ std::string SiteHost::Answer(const SiteRequest& request) {
   }
   arrived_.notify_all();
   return "HTTP/1.1 " + std::to_string(page.status) + " " + Reason(page.status) +
-         "\r\nContent-Type: " + page.content_type + "\r\nContent-Length: " + std::to_string(page.body.size()) +
-         "\r\n" + page.extra_headers + "\r\n" + page.body;
+         "\r\nContent-Type: " + page.content_type + "\r\nContent-Length: " + std::to_string(page.body.size()) + "\r\n" +
+         page.extra_headers + "\r\n" + page.body;
 }
 
 void SiteHost::Serve(LoopbackSocket connection) {

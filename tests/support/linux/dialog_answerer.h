@@ -13,9 +13,9 @@ struct AnsweredDialog {
   std::string caption;
   std::string text;
   GtkMessageType type = GTK_MESSAGE_OTHER;
-  std::string icon;                   // the icon name of the image it shows; empty for none
-  std::vector<int> responses;         // the responses of its buttons, in the order they show
-  GtkWindow* owner = nullptr;         // the window it is transient for
+  std::string icon;            // the icon name of the image it shows; empty for none
+  std::vector<int> responses;  // the responses of its buttons, in the order they show
+  GtkWindow* owner = nullptr;  // the window it is transient for
   bool modal = false;
 };
 

@@ -46,8 +46,8 @@ gfx::Image XDisplay::Capture(const gfx::Rect& area) const {
   gfx::Image image = gfx::MakeImage(r.width(), r.height(), {0, 0, 0});
   if (r.empty()) return image;
   std::unique_ptr<XImage, XImageDeleter> shot(XGetImage(display_, root(), r.left, r.top,
-                                                      static_cast<unsigned>(r.width()),
-                                                      static_cast<unsigned>(r.height()), AllPlanes, ZPixmap));
+                                                        static_cast<unsigned>(r.width()),
+                                                        static_cast<unsigned>(r.height()), AllPlanes, ZPixmap));
   if (!shot) throw std::runtime_error("XGetImage failed");
   for (int y = 0; y < r.height(); ++y)
     for (int x = 0; x < r.width(); ++x)
