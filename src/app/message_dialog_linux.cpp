@@ -49,6 +49,8 @@ int RunMessageDialog(GtkWindow* owner, const std::string& caption, const std::st
     gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(window), image);
     G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_widget_show(image);
+    // Giving the dialog a picture made it a dialog of no type; it says what it is again.
+    g_object_set(dialog.get(), "message-type", MessageType(icon), nullptr);
   }
   const int response = gtk_dialog_run(GTK_DIALOG(window));
   gtk_widget_destroy(dialog.get());

@@ -125,6 +125,10 @@ void TFormMain::AlignToWorkArea() {
   Relayout(area.width(), area.height());
   gtk_window_move(window(), area.left, area.top);
   gtk_window_resize(window(), area.width(), area.height());
+  // GTK asks the X server only for what differs from its own last request; a window moved or sized from outside
+  // is put back directly.
+  if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window())))
+    gdk_window_move_resize(gdk, area.left, area.top, area.width(), area.height());
 }
 
 void TFormMain::Relayout(int width, int height) {

@@ -72,9 +72,7 @@ void TFormLogin::SetUpLoginWindow() {
 
 void TFormLogin::CloseLoginWindow() { Close(); }
 
-void TFormLogin::RunReplacementStep() {
-  lasting_path_ = RunReplacement(Narrow(GetCommandLineW()), ExecutablePath());
-}
+void TFormLogin::RunReplacementStep() { lasting_path_ = RunReplacement(Narrow(GetCommandLineW()), ExecutablePath()); }
 
 void TFormLogin::CreateShortCuts() {
   WriteDesktopShortcut(lasting_path_.value_or(ExecutablePath()), Widen(kApplicationTitle));

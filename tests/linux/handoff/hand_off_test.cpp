@@ -118,10 +118,10 @@ TEST_P(HandOffTest, OpensOneGameWindowOnTheMarkerAddressOnlyAndTheLoginBrowserDo
 }
 
 // "a form POST answered 302 ..." becomes "AFormPOSTAnswered302...".
-std::string CaseName(const ::testing::TestParamInfo<HandOffCase>& info) {
+std::string CaseName(const ::testing::TestParamInfo<HandOffCase>& param) {
   std::string name;
   bool capital = true;
-  for (const char c : std::string(info.param.what)) {
+  for (const char c : std::string(param.param.what)) {
     if (!std::isalnum(static_cast<unsigned char>(c))) {
       capital = true;
       continue;

@@ -99,6 +99,24 @@ void XDisplay::Click(int x, int y, unsigned button) const {
   ReleaseButton(button);
 }
 
+void XDisplay::AskToClose(XWindow window) const {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = AtomOf("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(AtomOf("WM_DELETE_WINDOW"));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+void XDisplay::MoveResize(XWindow window, const gfx::Rect& bounds) const {
+  XMoveResizeWindow(display_, window, bounds.left, bounds.top, static_cast<unsigned>(bounds.width()),
+                    static_cast<unsigned>(bounds.height()));
+  XSync(display_, False);
+}
+
 bool XDisplay::TryGrabPointer() const {
   return XGrabPointer(display_, root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
                       CurrentTime) == GrabSuccess;
@@ -155,7 +173,7 @@ RootMessageWatch::RootMessageWatch(const XDisplay& display) : display_(display) 
 bool RootMessageWatch::WaitFor(const char* type, XWindow window, long first, std::chrono::milliseconds timeout) {
   const Atom wanted = display_.AtomOf(type);
   const auto until = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < until) {
+  for (;;) {
     while (XPending(display_.get()) > 0) {
       XEvent event{};
       XNextEvent(display_.get(), &event);
@@ -163,9 +181,9 @@ bool RootMessageWatch::WaitFor(const char* type, XWindow window, long first, std
           event.xclient.data.l[0] == first)
         return true;
     }
+    if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
 }
 
 PublishedWorkArea::PublishedWorkArea(const XDisplay& display, const gfx::Rect& area) : display_(display) {

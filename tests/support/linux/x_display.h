@@ -50,6 +50,11 @@ class XDisplay {
   bool TryGrabPointer() const;
   void UngrabPointer() const;
 
+  // Asks a window to close as a window manager does for Alt+F4 or the taskbar: WM_PROTOCOLS / WM_DELETE_WINDOW.
+  void AskToClose(XWindow window) const;
+  // Moves and sizes a window from outside, as a window manager may.
+  void MoveResize(XWindow window, const gfx::Rect& bounds) const;
+
   // A window property as text (UTF8_STRING or STRING) or as 32-bit values of the type named `type` ("CARDINAL",
   // "ATOM", "WINDOW"); empty when it is not set.
   std::string TextProperty(XWindow window, const char* name) const;
