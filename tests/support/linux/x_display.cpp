@@ -117,6 +117,18 @@ void XDisplay::MoveResize(XWindow window, const gfx::Rect& bounds) const {
   XSync(display_, False);
 }
 
+void XDisplay::PressKeys(const std::vector<std::string>& names) const {
+  std::vector<KeyCode> codes;
+  for (const std::string& name : names) {
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(name.c_str()));
+    if (code == 0) throw std::runtime_error("no key for " + name);
+    codes.push_back(code);
+  }
+  for (const KeyCode code : codes) XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code) XTestFakeKeyEvent(display_, *code, False, CurrentTime);
+  XSync(display_, False);
+}
+
 bool XDisplay::TryGrabPointer() const {
   return XGrabPointer(display_, root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
                       CurrentTime) == GrabSuccess;

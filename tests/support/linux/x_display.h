@@ -45,6 +45,9 @@ class XDisplay {
   void PressButton(unsigned button) const;
   void ReleaseButton(unsigned button) const;
   void Click(int x, int y, unsigned button = 1) const;
+  // Presses the keys named (X key names: "Control_L", "n") in order, then releases them in reverse order, as a
+  // player's chord.
+  void PressKeys(const std::vector<std::string>& names) const;
   // Takes the pointer for this connection; false when another client holds it (a button held down, a window
   // being moved). UngrabPointer gives it back.
   bool TryGrabPointer() const;
