@@ -99,6 +99,27 @@ void XDisplay::Click(int x, int y, unsigned button) const {
   ReleaseButton(button);
 }
 
+std::vector<XWindow> XDisplay::WindowsOf(long pid) const {
+  Window root_window = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<XWindow> found;
+  if (!XQueryTree(display_, root(), &root_window, &parent, &children, &count)) return found;
+  std::unique_ptr<Window, XFreeDeleter> owned(children);
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    const std::vector<long> owner = NumberProperty(children[i], "_NET_WM_PID");
+    if (owner.size() == 1 && owner[0] == pid) found.push_back(children[i]);
+  }
+  return found;
+}
+
+void XDisplay::Focus(XWindow window) const {
+  XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  XSync(display_, False);
+}
+
 void XDisplay::AskToClose(XWindow window) const {
   XEvent event{};
   event.xclient.type = ClientMessage;

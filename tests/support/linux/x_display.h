@@ -53,6 +53,10 @@ class XDisplay {
   bool TryGrabPointer() const;
   void UngrabPointer() const;
 
+  // The viewable top-level windows of process `pid` (by _NET_WM_PID), in stacking order, bottom first.
+  std::vector<XWindow> WindowsOf(long pid) const;
+  // Gives a window the keyboard focus, as a window manager does when the player clicks it.
+  void Focus(XWindow window) const;
   // Asks a window to close as a window manager does for Alt+F4 or the taskbar: WM_PROTOCOLS / WM_DELETE_WINDOW.
   void AskToClose(XWindow window) const;
   // Moves and sizes a window from outside, as a window manager may.
