@@ -3,13 +3,13 @@
 #include <gdk/gdk.h>
 
 #include "core/graphics/png_decoder.h"
-#include "platform_linux/bundled_file.h"
 #include "platform_linux/glib_owners.h"
+#include "shell/desktop_entry_linux.h"
 
 namespace tarsel::ui {
 
 GObjectPtr<GdkPixbuf> ApplicationIcon() {
-  const std::span<const uint8_t> png = BundledFile("/tarsel/mainicon.png");
+  const std::span<const uint8_t> png = ApplicationIconPng();
   gfx::Image icon = gfx::DecodePng(png.data(), png.size());
   // The decoded words are cairo's premultiplied ARGB; GDK turns them into the pixbuf's straight RGBA.
   const CairoSurfaceOwner surface(

@@ -5,16 +5,13 @@
 #include "core/browser/hand_off.h"
 #include "core/graphics/window_shape.h"
 #include "core/layout/login_layout.h"
+#include "platform_linux/exe_path.h"
 #include "platform_linux/glib_owners.h"
+#include "shell/desktop_entry_linux.h"
 #include "ui/desktop_browser_linux.h"
 #include "ui/game_window_linux.h"
 #include "ui/skins.h"
 #include "ui/work_area_linux.h"
-
-namespace tarsel {
-std::string ExecutablePath();
-void WriteDesktopEntries(const std::string& executable_path);
-}  // namespace tarsel
 
 namespace tarsel::ui {
 
