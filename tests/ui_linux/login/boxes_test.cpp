@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_test.h"
+#include "support/linux/test_desktop.h"
 
 namespace tarsel::test {
 namespace {
@@ -82,6 +84,9 @@ TEST_F(BoxesTest, ABoxWhileNoWindowOfTheProgramIsActiveHasNoOwner) {
 
 TEST_F(BoxesTest, ANetworkFailureAtStartSaysSoAndTheLoginWindowOpensAllTheSame) {
   // Nothing listens at the download host.
+  const std::filesystem::path entry =
+      std::filesystem::path(TestHome()) / ".local/share/applications/Tarsel登录器.desktop";
+  std::filesystem::remove(entry);
   setenv("TARSEL_DOWNLOAD_HOST", ("127.0.0.1:" + std::to_string(UnusedLoopbackPort())).c_str(), 1);
   DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
   StartAndWaitForLoginPage();
@@ -90,6 +95,8 @@ TEST_F(BoxesTest, ANetworkFailureAtStartSaysSoAndTheLoginWindowOpensAllTheSame) 
   EXPECT_EQ(answerer.Answered()[0].icon, "");
   EXPECT_TRUE(login().visible());
   EXPECT_FALSE(QuitRequested());
+  // The start-up work ended there: no desktop entry was written in this start.
+  EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 }  // namespace

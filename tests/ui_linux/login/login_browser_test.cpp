@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/layout/login_layout.h"
 #include "platform_linux/glib_owners.h"
@@ -78,6 +79,20 @@ TEST_F(LoginBrowserTest, HasNoContextMenuAndClaimsCtrlN) {
   EXPECT_EQ(Title().find("ctrl+n|"), std::string::npos) << Title();
   EXPECT_EQ(VisiblePopups(), 0u) << "a context menu opened";
   EXPECT_TRUE(GameWindows().empty());
+}
+
+TEST_F(LoginBrowserTest, AScriptErrorIsNeverShownAndThePagesScriptsGoOn) {
+  ServeLoginPage(PlainPage("#132617") +
+                 "<script>undefinedFunction();</script><script>null.property = 1;</script>"
+                 "<script>document.title = 'went on';</script>");
+  StartAndWaitForLoginPage();
+  ASSERT_TRUE(PumpUntil([&] { return Title() == "went on"; }));
+  // The login window and nothing else: no error dialog, no inspector.
+  const GListOwner windows(gtk_window_list_toplevels());
+  std::vector<GtkWindow*> shown;
+  for (GList* w = windows.get(); w; w = w->next)
+    if (gtk_widget_get_visible(GTK_WIDGET(w->data))) shown.push_back(GTK_WINDOW(w->data));
+  EXPECT_EQ(shown, std::vector<GtkWindow*>{login().window()});
 }
 
 TEST_F(LoginBrowserTest, HasNoScrollBarsAndLetsNoTextBeSelected) {
