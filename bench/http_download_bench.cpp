@@ -121,7 +121,10 @@ double Median(std::vector<double> values) {
 
 int DownloadOnce(const std::string& port, const std::string& path) {
   size_t pumps = 0;
-  tarsel::net::HttpClient client(tarsel::net::ParseEndpoint("127.0.0.1:" + port), [&] { ++pumps; });
+  tarsel::net::HttpClient client(tarsel::net::ParseEndpoint("127.0.0.1:" + port), [&] {
+    ++pumps;
+    return true;
+  });
   try {
     const std::string body = client.Get(path);
     if (body.size() != kBodyBytes) {

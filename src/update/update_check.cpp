@@ -67,7 +67,10 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
   std::string manifest;
   std::optional<net::HttpClient> client;
   try {
-    client.emplace(DownloadEndpoint(), ServeWindows);
+    client.emplace(DownloadEndpoint(), [] {
+      ServeWindows();
+      return true;
+    });
     manifest = client->Get(kManifestPath);
   } catch (const net::NetworkError&) {
     ShowInformation(kNetworkFailure);
