@@ -2,34 +2,43 @@
 
 #include <algorithm>
 
+#include "core/http/body_growth.h"
+
 namespace tarsel::http {
 namespace {
 
 // How far a chunked room reaches past the current chunk's data: enough for the line end and the next
 // size line, and for a little of the next chunk, which then moves back by the framing's length.
 constexpr size_t kChunkLookaheadBytes = 4096;
-// A chunk's framing is read into the body's spare room only when it has at least this much.
+// A chunk's framing is read into the body's spare capacity only when it has at least this much.
 constexpr size_t kLeastFramingRoom = 64;
 
-BodyRoom Grow(std::string& body, size_t size) {
-  const size_t offset = body.size();
-  body.resize(offset + size);
+// The body so far ends where the spare room starts.
+size_t DataEnd(const ResponseState& state, const std::string& body) { return body.size() - state.spare_room; }
+
+// Room for `size` bytes after the body so far. The string is zero-filled only where it grows: spare room
+// left by an earlier receive is used again, so each byte is written once before the socket writes it.
+BodyRoom Grow(ResponseState& state, std::string& body, size_t size, uint64_t cap) {
+  const size_t offset = DataEnd(state, body);
+  ReserveForGrowth(body, offset + size, cap);
+  if (offset + size > body.size()) body.resize(offset + size);
+  state.spare_room = body.size() - offset;
   return {offset, size};
 }
 
-BodyRoom ChunkedRoom(const ChunkedState& chunked, std::string& body, size_t preferred) {
+BodyRoom ChunkedRoom(ResponseState& state, std::string& body, size_t preferred, uint64_t cap) {
+  const ChunkedState& chunked = state.chunked;
+  const size_t end = DataEnd(state, body);
   if (chunked.phase == ChunkedPhase::kData) {
     const size_t data = static_cast<size_t>(std::min<uint64_t>(chunked.chunk_size, preferred));
-    // std::string grows its capacity geometrically: a chunked body of unknown size is copied a bounded
-    // number of times, and never reserved beyond what its chunks have announced.
-    if (body.size() + data > body.capacity()) body.reserve(body.size() + data);
-    const size_t spare = body.capacity() - body.size() - data;
-    return Grow(body, data + std::min(spare, kChunkLookaheadBytes));
+    ReserveForGrowth(body, end + data, cap);
+    const size_t spare = body.capacity() - end - data;
+    return Grow(state, body, data + std::min(spare, kChunkLookaheadBytes), cap);
   }
   if (chunked.phase == ChunkedPhase::kDone || chunked.phase == ChunkedPhase::kError) return {};
-  const size_t spare = body.capacity() - body.size();
+  const size_t spare = body.capacity() - end;
   if (spare < kLeastFramingRoom) return {};
-  return Grow(body, std::min({spare, kChunkLookaheadBytes, preferred}));
+  return Grow(state, body, std::min({spare, kChunkLookaheadBytes, preferred}), cap);
 }
 
 ParseStep Fail(ResponseState& state, const char* why, size_t consumed) {
@@ -38,19 +47,31 @@ ParseStep Fail(ResponseState& state, const char* why, size_t consumed) {
   return {ParseStatus::kError, consumed};
 }
 
+// The body so far is `kept` bytes of the room: the rest stays as spare room while more may come.
+void Keep(ResponseState& state, std::string& body, BodyRoom room, size_t kept, bool more_may_come) {
+  if (more_may_come) {
+    state.spare_room = body.size() - (room.offset + kept);
+  } else {
+    body.resize(room.offset + kept);
+    state.spare_room = 0;
+  }
+}
+
 }  // namespace
 
 BodyRoom OpenBodyInput(ResponseState& state, std::string& body, size_t preferred, const ResponseLimits& limits) {
   switch (state.phase) {
     case ResponsePhase::kBodyByLength:
-      return Grow(body, static_cast<size_t>(std::min<uint64_t>(state.body_left, preferred)));
+      return Grow(state, body, static_cast<size_t>(std::min<uint64_t>(state.body_left, preferred)),
+                  limits.max_body_bytes);
     case ResponsePhase::kBodyUntilClose: {
       // One byte beyond the cap is room enough to see that the body is too large.
-      const uint64_t to_cap = limits.max_body_bytes - std::min<uint64_t>(limits.max_body_bytes, body.size());
-      return Grow(body, static_cast<size_t>(std::min<uint64_t>(to_cap + 1, preferred)));
+      const size_t end = DataEnd(state, body);
+      const uint64_t to_cap = limits.max_body_bytes - std::min<uint64_t>(limits.max_body_bytes, end);
+      return Grow(state, body, static_cast<size_t>(std::min<uint64_t>(to_cap + 1, preferred)), limits.max_body_bytes);
     }
     case ResponsePhase::kBodyChunked:
-      return ChunkedRoom(state.chunked, body, preferred);
+      return ChunkedRoom(state, body, preferred, limits.max_body_bytes);
     default:
       return {};
   }
@@ -59,27 +80,28 @@ BodyRoom OpenBodyInput(ResponseState& state, std::string& body, size_t preferred
 ParseStep CloseBodyInput(ResponseState& state, std::string& body, BodyRoom room, size_t received,
                          const ResponseLimits& limits) {
   received = std::min(received, room.size);
+  // Nothing received: the peer may have closed, and the caller then wants the body as it is.
+  const bool more_may_come = received > 0;
   switch (state.phase) {
     case ResponsePhase::kBodyByLength:
-      body.resize(room.offset + received);
       state.body_left -= received;
-      if (state.body_left > 0) return {ParseStatus::kNeedMore, received};
-      state.phase = ResponsePhase::kDone;
-      return {ParseStatus::kDone, received};
+      if (state.body_left == 0) state.phase = ResponsePhase::kDone;
+      Keep(state, body, room, received, more_may_come && state.body_left > 0);
+      return {state.body_left == 0 ? ParseStatus::kDone : ParseStatus::kNeedMore, received};
     case ResponsePhase::kBodyUntilClose:
-      body.resize(room.offset + received);
-      if (body.size() > limits.max_body_bytes) return Fail(state, "body larger than the limit", received);
+      if (room.offset + received > limits.max_body_bytes) return Fail(state, "body larger than the limit", received);
+      Keep(state, body, room, received, more_may_come);
       return {ParseStatus::kNeedMore, received};
     case ResponsePhase::kBodyChunked: {
       size_t kept = 0;
       const ParseStep step = DecodeChunkedInPlace(state.chunked, body.data() + room.offset, received, &kept, limits);
-      body.resize(room.offset + kept);
+      Keep(state, body, room, kept, more_may_come && step.status == ParseStatus::kNeedMore);
       if (step.status == ParseStatus::kError) return Fail(state, state.chunked.error, step.consumed);
       if (step.status == ParseStatus::kDone) state.phase = ResponsePhase::kDone;
       return step;
     }
     default:
-      body.resize(room.offset);
+      Keep(state, body, room, 0, false);
       return {state.phase == ResponsePhase::kError ? ParseStatus::kError : ParseStatus::kDone, 0};
   }
 }

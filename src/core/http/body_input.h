@@ -25,8 +25,10 @@ struct BodyRoom {
   size_t size = 0;
 };
 
-// Makes room for at most `preferred` bytes at the end of `body` (the bytes so far stay). A chunked body
-// grows geometrically, and only for chunk data; a body by length was reserved whole when the head ended.
+// Makes room for at most `preferred` bytes after the body so far. A chunked body grows geometrically,
+// and only for chunk data; a body by length was reserved whole when the head ended. While the body is
+// under way, `body` may hold unused room at its end (state.spare_room); it is exact once the response is
+// complete, failed, or a receive brought nothing (the peer's close), and FeedResponse drops the room too.
 BodyRoom OpenBodyInput(ResponseState& state, std::string& body, size_t preferred, const ResponseLimits& limits);
 
 // `received` bytes (0 at the peer's close) have been written at the start of `room`: takes them as

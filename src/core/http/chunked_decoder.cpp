@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/http/body_growth.h"
+
 namespace tarsel::http {
 namespace {
 
@@ -154,7 +156,10 @@ ParseStep Decode(ChunkedState& state, std::string_view input, const ResponseLimi
 }  // namespace
 
 ParseStep DecodeChunked(ChunkedState& state, std::string_view input, std::string& body, const ResponseLimits& limits) {
-  return Decode(state, input, limits, [&](const char* data, size_t size) { body.append(data, size); });
+  return Decode(state, input, limits, [&](const char* data, size_t size) {
+    ReserveForGrowth(body, body.size() + size, limits.max_body_bytes);
+    body.append(data, size);
+  });
 }
 
 ParseStep DecodeChunkedInPlace(ChunkedState& state, char* data, size_t size, size_t* kept,
