@@ -7,8 +7,10 @@
 namespace tarsel::http {
 namespace {
 
-// How far a chunked room reaches past the current chunk's data: enough for the line end and the next
-// size line, and for a little of the next chunk, which then moves back by the framing's length.
+// How far a chunked room reaches past the current chunk's data at least: the line end, the next size
+// line and some of the next chunk. The room reaches on to the size the caller prefers where the body's
+// capacity allows: data after a chunk's framing then moves back by the framing's few bytes, within memory
+// the receive has just written, which costs far less than a receive more per chunk.
 constexpr size_t kChunkLookaheadBytes = 4096;
 // A chunk's framing is read into the body's spare capacity only when it has at least this much.
 constexpr size_t kLeastFramingRoom = 64;
@@ -33,12 +35,12 @@ BodyRoom ChunkedRoom(ResponseState& state, std::string& body, size_t preferred, 
     const size_t data = static_cast<size_t>(std::min<uint64_t>(chunked.chunk_size, preferred));
     ReserveForGrowth(body, end + data, cap);
     const size_t spare = body.capacity() - end - data;
-    return Grow(state, body, data + std::min(spare, kChunkLookaheadBytes), cap);
+    return Grow(state, body, data + std::min(spare, std::max(kChunkLookaheadBytes, preferred - data)), cap);
   }
   if (chunked.phase == ChunkedPhase::kDone || chunked.phase == ChunkedPhase::kError) return {};
   const size_t spare = body.capacity() - end;
   if (spare < kLeastFramingRoom) return {};
-  return Grow(state, body, std::min({spare, kChunkLookaheadBytes, preferred}), cap);
+  return Grow(state, body, std::min(spare, preferred), cap);
 }
 
 ParseStep Fail(ResponseState& state, const char* why, size_t consumed) {
