@@ -28,38 +28,15 @@
 #include <string>
 #include <vector>
 
+#include "bench_body.h"
 #include "net/http_client.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr size_t kBodyBytes = size_t{64} * 1024 * 1024;
-
-std::string MakeBody() {
-  std::string body(kBodyBytes, '\0');
-  uint32_t x = 2463534242u;
-  for (char& c : body) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  return body;
-}
-
-std::string ChunkedFraming(const std::string& body) {
-  std::string framed;
-  framed.reserve(body.size() + body.size() / 1000 + 64);
-  constexpr size_t kChunk = 64 * 1024;
-  char size[32];
-  for (size_t i = 0; i < body.size(); i += kChunk) {
-    const size_t n = std::min(kChunk, body.size() - i);
-    std::snprintf(size, sizeof size, "%zx\r\n", n);
-    framed.append(size).append(body, i, n).append("\r\n");
-  }
-  return framed.append("0\r\n\r\n");
-}
+using tarsel::bench::kBodyBytes;
+using tarsel::bench::MakeBody;
 
 bool SendAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -213,7 +190,7 @@ int Listen(std::string* port) {
 // Builds the bodies and serves them; writes one byte to `ready_fd` (when not -1) once it is ready.
 [[noreturn]] void RunHost(int listener, int ready_fd) {
   const std::string body = MakeBody();
-  const std::string chunked = ChunkedFraming(body);
+  const std::string chunked = tarsel::bench::ChunkedFraming(body, 64 * 1024);
   if (ready_fd >= 0) {
     const char ready = 1;
     if (write(ready_fd, &ready, 1) != 1) std::_Exit(1);

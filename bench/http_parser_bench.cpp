@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_body.h"
 #include "core/http/body_input.h"
 #include "core/http/response_parser.h"
 
@@ -19,30 +20,10 @@ namespace {
 
 using tarsel::http::ParseStatus;
 
-constexpr size_t kBodyBytes = size_t{64} * 1024 * 1024;
-
-std::string MakeBody() {
-  std::string body(kBodyBytes, '\0');
-  uint32_t x = 2463534242u;
-  for (char& c : body) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  return body;
-}
+using tarsel::bench::kBodyBytes;
 
 std::string ChunkedResponse(const std::string& body, size_t chunk) {
-  std::string framed = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-  framed.reserve(body.size() + body.size() / chunk * 12 + 64);
-  char size[32];
-  for (size_t i = 0; i < body.size(); i += chunk) {
-    const size_t n = std::min(chunk, body.size() - i);
-    std::snprintf(size, sizeof size, "%zx\r\n", n);
-    framed.append(size).append(body, i, n).append("\r\n");
-  }
-  return framed.append("0\r\n\r\n");
+  return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + tarsel::bench::ChunkedFraming(body, chunk);
 }
 
 std::string LengthResponse(const std::string& body) {
@@ -100,7 +81,7 @@ struct Case {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  const std::string body = MakeBody();
+  const std::string body = tarsel::bench::MakeBody();
   const std::string chunked_4k = ChunkedResponse(body, 4096);
   const std::string chunked_64k = ChunkedResponse(body, 65536);
   const std::string by_length = LengthResponse(body);

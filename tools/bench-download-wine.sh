@@ -12,13 +12,7 @@ runs="${1:-7}"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "usage: tools/bench-download-wine.sh [runs]" >&2; exit 2; }
 
 "$root/tools/setup.sh"
-# Both trees configured as tools/test.sh and tools/bench.sh configure them, so that they are shared.
-if [ ! -f "$x86/build.ninja" ]; then
-  cmake -S "$root" -B "$x86" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" \
-    -DTARSEL_I686_LAUNCHER="$build/i686/src/tarsel.exe" \
-    -DTARSEL_UPDATE_PUBLIC_KEY="$root/tests/keys/release-test-public.pem" >/dev/null
-fi
+"$root/tools/configure-x86_64" "$build"
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARSEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$x86" --target http_download_client
 cmake --build "$release" --target http_download_bench
