@@ -33,15 +33,16 @@ class TransferAbandoned : public std::runtime_error {
 using MessagePump = std::function<bool()>;
 
 // Every limit of the client, in one place. Tests shorten them; the program picks them per fetch.
-// Each limit that runs out fails the transfer with a NetworkError that names it.
+// Each limit that runs out fails the transfer with a NetworkError that names it. Time spent inside the
+// pump (a modal box, say) counts towards the whole-transfer limit but not towards the idle and low-speed
+// limits: the socket was not being read meanwhile.
 struct HttpLimits {
   std::chrono::milliseconds connect_timeout{120'000};
   std::chrono::milliseconds pump_interval_while_connecting{125};
   std::chrono::milliseconds read_wait_slice{250};  // longest wait for data between two pump calls
   std::chrono::milliseconds idle_timeout{60'000};  // no byte for this long: the transfer fails
-  // Time spent inside the pump (a modal box, say) counts towards the whole-transfer limit below but not
-  // towards the idle and low-speed limits: the socket was not being read meanwhile.
-  // The whole Get, from its call to the body's last byte (connecting and a reconnect included); 0: no limit.
+  // The whole Get, from its call to the body's last byte (connecting, and reconnecting when a kept
+  // connection turns out closed, included); 0: no limit.
   std::chrono::milliseconds transfer_timeout{0};
   // Too slow to go on: fewer than low_speed_bytes of the response arrived within one period of
   // low_speed_period. Periods are consecutive, not sliding: the first starts when the request starts to
