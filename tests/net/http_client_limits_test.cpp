@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 #include "net/http_client.h"
 #include "support/process_cpu_time.h"
@@ -201,6 +202,40 @@ TEST_P(HttpClientLimits, FailInTimeNamingTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HttpClientLimits, ::testing::ValuesIn(kLimitCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(HttpClientLimits, TheWholeTransferLimitCoversConnecting) {
+  test::StalledListener stalled;  // the connection attempt goes unanswered; its own limit is 120 s
+  HttpClient client(ParseEndpoint(stalled.address()), {}, Total(600ms));
+  const auto start = Clock::now();
+  try {
+    client.Get("/file");
+    FAIL() << "no failure";
+  } catch (const NetworkError& e) {
+    EXPECT_NE(std::string(e.what()).find("within its limit of 600 ms"), std::string::npos) << e.what();
+  }
+  EXPECT_LT(Clock::now() - start, 5s);
+}
+
+TEST(HttpClientLimits, TimeInsideThePumpIsNoSilenceOfTheHost) {
+  // The host answers 2 s after the request; the idle limit is 1 s, but the pump held the thread (a modal
+  // box, say) from about 0.25 s to 1.75 s: of the host's silence only 0.5 s were seen, and it succeeds.
+  auto answer = ScriptedAnswer::Ok("late but in time");
+  answer.piece_delay = 2s;
+  RecordingHttpHost host({answer});
+  HttpLimits limits;
+  limits.idle_timeout = 1s;
+  bool box_shown = false;
+  HttpClient client(
+      ParseEndpoint(host.address()),
+      [&] {
+        if (!box_shown) std::this_thread::sleep_for(1500ms);
+        box_shown = true;
+        return true;
+      },
+      limits);
+  EXPECT_EQ(client.Get("/file"), "late but in time");
+  EXPECT_TRUE(box_shown);
+}
 
 TEST(HttpClientLimits, AFastTransferPassesEveryLimit) {
   const std::string body = Filler(3 << 20);
