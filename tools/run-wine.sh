@@ -37,13 +37,7 @@ step() { printf '\n== %s\n' "$*"; }
 
 step "building the launcher (x86_64; a few minutes the first time)"
 "$root/tools/setup.sh"
-if [ ! -f "$x86/build.ninja" ]; then
-  # Configured as tools/test.sh configures it, so that the two share one tree.
-  cmake -S "$root" -B "$x86" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" \
-    -DTARSEL_I686_LAUNCHER="$build/i686/src/tarsel.exe" \
-    -DTARSEL_UPDATE_PUBLIC_KEY="$root/tests/keys/release-test-public.pem" >/dev/null
-fi
+"$root/tools/configure-x86_64" "$build"
 targets=(tarsel demo_driver)
 $update && targets+=(tarsel_next)
 mkdir -p "$demo"
