@@ -9,13 +9,13 @@
 #include "app/application_linux.h"
 #include "app/exception_report.h"
 #include "app/texts.h"
-#include "build_settings.h"
 #include "ui/game_window_linux.h"
 #include "ui/login_window_linux.h"
+#include "update/exe_version_linux.h"
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s\n", tarsel::build::kFileVersion);
+    std::printf("%s\n", tarsel::kOwnVersion);
     return 0;
   }
   gtk_init(&argc, &argv);

@@ -40,18 +40,24 @@ std::map<std::string, std::string> HomeEnvironment(const std::string& home) {
           {"XDG_STATE_HOME", home + "/.local/state"}};
 }
 
-LauncherProcess::LauncherProcess(const std::map<std::string, std::string>& environment, const std::string& log_file) {
+LauncherProcess::LauncherProcess(const std::map<std::string, std::string>& environment, const std::string& log_file)
+    : LauncherProcess(std::vector<std::string>{TARSEL_LAUNCHER_PROGRAM}, environment, log_file) {}
+
+LauncherProcess::LauncherProcess(const std::vector<std::string>& command,
+                                 const std::map<std::string, std::string>& environment, const std::string& log_file) {
   const std::vector<std::string> entries = MergedEnvironment(environment);
   std::vector<char*> envp;
   for (const std::string& e : entries) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  char program[] = TARSEL_LAUNCHER_PROGRAM;
-  char* argv[] = {program, nullptr};
+  std::vector<char*> argv;
+  for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+  argv.push_back(nullptr);
+  const char* program = argv[0];
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  const int failed = posix_spawn(&pid_, program, &actions, nullptr, argv, envp.data());
+  const int failed = posix_spawn(&pid_, program, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (failed) throw std::runtime_error(std::string("cannot start the launcher: ") + std::strerror(failed));
 }

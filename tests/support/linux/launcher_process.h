@@ -17,6 +17,10 @@ class LauncherProcess {
   // Starts TARSEL_LAUNCHER_PROGRAM with these variables set on top of the test's own environment; its output goes
   // to `log_file`.
   LauncherProcess(const std::map<std::string, std::string>& environment, const std::string& log_file);
+  // Runs `command` (a program's path and its arguments: a copy of the launcher, or a wrapper that starts one)
+  // the same way.
+  LauncherProcess(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+                  const std::string& log_file);
   // Ends the process (SIGTERM, then SIGKILL) if it still runs.
   ~LauncherProcess();
   LauncherProcess(const LauncherProcess&) = delete;
