@@ -3,7 +3,9 @@
 # demo download host served on loopback (tools/demo_hosts.py, demo/site).
 #
 #   tools/run.sh                  a normal start: the download host offers the launcher's own version, no update
-#   tools/run.sh --update         the update of the Linux program (not part of this script yet: see below)
+#   tools/run.sh --update         the download host offers the next version, signed with the test key: the
+#                                 launcher announces it, downloads and checks it, puts it in place of its own
+#                                 file and runs it in its own process
 #   tools/run.sh --wine [--update]  the Windows program under wine64 instead (tools/run-wine.sh)
 #
 # With a display (DISPLAY set) the launcher shows there and the player uses it: log in on the demo page (any
@@ -11,6 +13,8 @@
 # does. Without one it runs on a virtual display (Xvfb) and drives the demo itself: it waits for the login page,
 # fills in and submits the demo form, waits for the hand-off to the game window, saves login.png and game.png,
 # closes the game window through its close button and confirms, and prints the requests the hosts served.
+# With --update and no display it answers the notice itself, prints the launcher's folder before and after and
+# the version of the file after, saves update-notice.png and after-update.png, and closes the new program.
 # The launcher's own files (its desktop entries, the browser's cookies and cache) go to a home folder of the
 # demo's own, never to $HOME. Everything it starts is ended when it ends. Files go to <build root>/demo-linux.
 set -euo pipefail
@@ -29,12 +33,6 @@ done
 if $wine; then
   if $update; then exec "$root/tools/run-wine.sh" --update; else exec "$root/tools/run-wine.sh"; fi
 fi
-if $update; then
-  # The Linux update demo: the download host offers the next version of the Linux program, which takes over
-  # the launcher's file in place. It belongs here, beside the normal start below.
-  echo "run: the Linux update demo is not here yet; tools/run.sh --wine --update shows the Windows program's" >&2
-  exit 2
-fi
 
 build="${TARSEL_BUILD_ROOT:-$root/build}"
 tree="$build/linux"
@@ -44,6 +42,8 @@ download="$demo/download"
 logs="$demo/logs"
 shots="$demo/shots"
 launcher="$tree/src/tarsel"
+# A copy in a folder with a blank and Chinese, as in many players' folders: the update replaces its file.
+folder="$demo/Tarsel 登录器"
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -53,14 +53,16 @@ mkdir -p "$demo"
 # Configured as tools/test.sh configures it, so that the two share one tree.
 if ! { cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARSEL_LINUX_UI_TESTS=ON \
          -DTARSEL_UPDATE_PUBLIC_KEY="$root/tests/keys/release-test-public.pem" &&
-       cmake --build "$tree" --target tarsel; } >"$demo/build.log" 2>&1; then
+       cmake --build "$tree" --target tarsel tarsel_next; } >"$demo/build.log" 2>&1; then
   cat "$demo/build.log" >&2
   echo "run: the build failed" >&2
   exit 1
 fi
 
-rm -rf "$home" "$logs" "$shots" "$download"
-mkdir -p "$home" "$logs" "$shots"
+rm -rf "$home" "$logs" "$shots" "$download" "$folder"
+mkdir -p "$home" "$logs" "$shots" "$folder"
+cp "$launcher" "$folder/tarsel"
+launcher="$folder/tarsel"
 hosts_pid=""
 launcher_pid=""
 cleanup() {
@@ -83,8 +85,12 @@ step "the download host's release"
 version=$("$launcher" --version)
 release_dir="$download/velmora/kfd_brevik/linux-x86_64"
 mkdir -p "$release_dir"
-printf '[version]\ncurrentversion=%s\n' "$version" >"$release_dir/app.ini"
-echo "the launcher is version $version; the download host offers the same (no update):"
+if $update; then offered="$tree/tests/tarsel_next"; else offered="$launcher"; fi
+offered_version=$("$offered" --version)
+cp "$offered" "$release_dir/brevik"
+"$root/tools/sign-release.sh" --key "$root/tests/keys/release-test-private.pem" --version "$offered_version" \
+  --exe "$release_dir/brevik" --out "$release_dir/app.ini"
+echo "the launcher is version $version; the download host offers $offered_version:"
 sed 's/^/  /' "$release_dir/app.ini"
 
 step "serving the game site and the download host on loopback"
@@ -120,9 +126,19 @@ finish() {
   (cd "$home" && find . -type f \( -name '*.desktop' -o -name '*.png' -o -name 'cookies.sqlite' \) | sort | sed 's/^/  /')
 }
 
+list_folder() { (cd "$folder" && ls -l --time-style=+%T -- * | sed 's/^/  /'); }
 if ! $headless; then
-  echo "the launcher is on your display ($DISPLAY): log in on the demo page with any account, then close it"
+  if $update; then
+    echo "the launcher announces version $offered_version on your display ($DISPLAY): press OK to let it update"
+  else
+    echo "the launcher is on your display ($DISPLAY): log in on the demo page with any account, then close it"
+  fi
   finish
+  if $update; then
+    echo "files after:"
+    list_folder
+    echo "version of \"$launcher\": $("$launcher" --version)"
+  fi
   exit 0
 fi
 
@@ -157,6 +173,44 @@ login_shows_page() { [ "$(pixel $((login_x + 298 + 304)) $((login_y + 212 + 70))
 game_shows_list() { [ "$(pixel $((screen_w / 2)) 120)" = "f4ebd0" ]; }
 hosts_served() { grep -q "$1" "$logs/hosts.log"; }
 screenshot() { import -window root "$shots/$1.png"; echo "screenshot: $shots/$1.png"; }
+
+# A box of the launcher: its one visible window that is not the login window.
+box_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$launcher_pid" 2>/dev/null); do
+    xdotool getwindowgeometry --shell "$id" | grep -q '^WIDTH=719$' || { echo "$id"; return 0; }
+  done
+  return 1
+}
+close_login_window() {
+  read -r _ login_x login_y < <(window_of_size 719 418)
+  echo "closing the launcher through its close hot spot"
+  xdotool mousemove $((login_x + 637)) $((login_y + 171)) click 1
+  finish
+}
+
+if $update; then
+  step "the update notice"
+  echo "files before:"
+  list_folder
+  wait_for 60 "update notice" box_window >/dev/null
+  sleep 0.5
+  screenshot update-notice
+  echo "the launcher says \"检测到最新版本$offered_version，正在为您更新，请稍候！\"; answering OK"
+  xdotool windowfocus --sync "$(box_window)" key Return
+
+  step "the new version in the launcher's place"
+  wait_for 60 "login window of the new version" window_of_size 719 418 >/dev/null
+  echo "files after:"
+  list_folder
+  echo "version of \"$launcher\": $("$launcher" --version)"
+  echo "the process $launcher_pid now runs: $(readlink "/proc/$launcher_pid/exe")"
+  read -r _ login_x login_y < <(window_of_size 719 418)
+  wait_for 60 "login page" login_shows_page
+  screenshot after-update
+  close_login_window
+  exit 0
+fi
 
 step "the login window"
 wait_for 60 "login window" window_of_size 719 418 >/dev/null
