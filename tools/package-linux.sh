@@ -7,25 +7,27 @@
 # Before packing, the program's run-time needs (its NEEDED libraries, found with dpkg -S) are checked against
 # the packages the README names: every one must be a named package or something a named package depends on.
 # Options: --key PEM (the release key's public half; without it the package takes no update, and the script
-# says so), --out DIR, --build DIR (the release tree, default <build root>/linux-release), --check-only (the
-# run-time check on an already built tree, no package).
+# says so), --out DIR, --build DIR (the release tree, default <build root>/linux-release), --no-build (pack the
+# program an already built tree holds, as the tests do), --check-only (only the run-time check).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root="${TARSEL_BUILD_ROOT:-$root/build}"
-key="" out="$build_root/package" build="$build_root/linux-release" check_only=false
+key="" out="$build_root/package" build="$build_root/linux-release" check_only=false no_build=false
 while [ $# -gt 0 ]; do
   case "$1" in
     --key) key=$(realpath "$2"); shift 2 ;;
     --out) out=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    --check-only) check_only=true; shift ;;
+    --check-only) check_only=true; no_build=true; shift ;;
+    --no-build) no_build=true; shift ;;
     -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "usage: tools/package-linux.sh [--key PEM] [--out DIR] [--build DIR] [--check-only]" >&2; exit 2 ;;
+    *) echo "usage: tools/package-linux.sh [--key PEM] [--out DIR] [--build DIR] [--no-build] [--check-only]" >&2
+       exit 2 ;;
   esac
 done
 
 "$root/tools/setup.sh"
-if ! $check_only; then
+if ! $no_build; then
   [ -n "$key" ] || echo "package: no --key given: this package will take no update" >&2
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARSEL_BUILD_TESTS=OFF \
     -DTARSEL_UPDATE_PUBLIC_KEY="$key" >/dev/null
@@ -35,7 +37,8 @@ program="$build/src/tarsel"
 [ -x "$program" ] || { echo "package: no program at $program" >&2; exit 1; }
 
 # The packages the README promises players need, from its one line that names them.
-mapfile -t named < <(grep -m1 '^Run-time packages' "$root/README.md" | grep -o '`[a-z0-9.+-]*`' | tr -d '`')
+named_line=$(grep '^Run-time packages' "$root/README.md" || true)
+mapfile -t named < <(grep -o '`[a-z0-9.+-]*`' <<<"$named_line" | tr -d '`')
 [ ${#named[@]} -gt 0 ] || { echo "package: the README names no run-time packages" >&2; exit 1; }
 # Everything the named packages bring along, as the installed packages' own dependencies say.
 covered=$(
@@ -54,10 +57,13 @@ covered=$(
   done | sort -u
 )
 status=0
+libraries=$(ldconfig -p)
 while read -r library; do
-  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ {print $NF; exit}')
-  owner=$( [ -n "$path" ] && dpkg -S "$(realpath "$path")" 2>/dev/null | head -1 | cut -d: -f1 || true)
-  [ -n "$owner" ] || owner=$( [ -n "$path" ] && dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1 || true)
+  path=$(awk -v lib="$library" '$1 == lib && /x86-64/ && !found {print $NF; found = 1}' <<<"$libraries")
+  owner=""
+  for candidate in "$path" "$(realpath "$path" 2>/dev/null)"; do
+    [ -n "$candidate" ] && [ -z "$owner" ] && owner=$(dpkg -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p' || true)
+  done
   if [ -z "$owner" ]; then
     echo "package: $library: no Debian package provides it" >&2; status=1
   elif ! grep -qx "$owner" <<<"$covered"; then
