@@ -24,9 +24,10 @@ const layout::GameLayout kDesign = layout::LayoutGameWindow(kDesignWidth, kDesig
 SkinnedWindow::WindowSpec GameWindowSpec() {
   // Its own taskbar button (WS_EX_APPWINDOW) and the desktop as parent: no owner, so it stays on screen and
   // keeps its button when the login window hides. The minimise and maximise boxes let the taskbar minimise
-  // and restore it; without a caption they draw nothing.
+  // and restore it; without a caption they draw nothing. No system menu: it would offer Restore, Move and
+  // Size, and this window has no other place than the work area.
   return {L"TFormMain",
-          WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+          WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
           WS_EX_APPWINDOW,
           GetDesktopWindow(),
           {0, 0, kDesignWidth, kDesignHeight}};
@@ -35,6 +36,22 @@ SkinnedWindow::WindowSpec GameWindowSpec() {
 PictureControl::Options HotSpot(const gfx::Rect& bounds) { return {bounds, nullptr, true, /*hand_cursor=*/true}; }
 
 RECT ToRect(const gfx::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The system commands the window refuses: anything that would move it, size it, give it a normal size or open
+// a window menu. Minimise, maximise, close, and the restore from the taskbar of a minimised window stay.
+bool RefusesSystemCommand(WPARAM command, bool minimised) {
+  switch (command & 0xFFF0) {
+    case SC_MOVE:
+    case SC_SIZE:
+    case SC_KEYMENU:
+    case SC_MOUSEMENU:
+      return true;
+    case SC_RESTORE:
+      return !minimised;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -82,6 +99,9 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         Relayout();
       }
       return 0;
+    case WM_SYSCOMMAND:
+      if (RefusesSystemCommand(wparam, IsIconic(handle()) != FALSE)) return 0;
+      break;
     case WM_SETTINGCHANGE:
       if (wparam == SPI_SETWORKAREA) AlignToWorkArea();
       break;

@@ -6,6 +6,7 @@
 
 #include "app/texts.h"
 #include "game_fixture.h"
+#include "support/win/message_log.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
 
@@ -27,7 +28,7 @@ TEST_F(GameWindowTest, IsABorderlessUnownedWindowWithATaskbarButtonOfItsOwn) {
   HWND w = game->handle();
   const LONG style = GetWindowLongW(w, GWL_STYLE);
   EXPECT_TRUE(style & WS_POPUP);
-  EXPECT_EQ(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME), 0);
+  EXPECT_EQ(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME | WS_SYSMENU), 0);
   const LONG ex_style = GetWindowLongW(w, GWL_EXSTYLE);
   EXPECT_TRUE(ex_style & WS_EX_APPWINDOW);
   EXPECT_EQ(ex_style & (WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME), 0);
@@ -124,6 +125,69 @@ TEST_F(GameWindowTest, MinimiseShrinksToTheTaskbarAndARestoreComesBackMaximisedO
   EXPECT_EQ(WindowRect(game->handle()), narrower);
   SetWorkArea(full);
   EXPECT_EQ(WindowRect(game->handle()), full);
+}
+
+bool AnyMenuLoop(const MessageLog& log) {
+  return log.MenuLoopRan() || log.Sent(WM_ENTERMENULOOP) || log.Sent(WM_INITMENUPOPUP);
+}
+
+TEST_F(GameWindowTest, HasNoWindowMenuAndNoSystemCommandMovesItOrGivesItANormalSize) {
+  ui::TFormMain* game = HandOff("/game/server_list_pc");
+  ASSERT_NE(game, nullptr);
+  const HWND w = game->handle();
+  const gfx::Rect area = WorkArea();
+  ASSERT_EQ(WindowRect(w), area);
+
+  // Alt+Space, then Escape; once Escape is through, so is Alt+Space.
+  {
+    MessageLog log;
+    PressKeys(w, "alt+space Escape");
+    ASSERT_TRUE(PumpUntil([&] { return log.Fetched(WM_KEYUP, VK_ESCAPE); }, 10'000));
+    EXPECT_FALSE(log.Matching([&](const LoggedMessage& m) {
+                      return m.sent && m.window == w && m.message == WM_SYSCOMMAND && (m.wparam & 0xFFF0) == SC_KEYMENU;
+                    }).empty())
+        << "Alt+Space did not reach the window";
+    EXPECT_FALSE(AnyMenuLoop(log)) << "a window menu opened";
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(WindowRect(w), area);
+  }
+
+  // The window menu's commands, sent as it sends them. A move or size loop would take the arrow keys and end
+  // at Return; the keys reach the window in any case, so once Return is through, whatever was started is over.
+  struct Command {
+    const char* name;
+    WPARAM command;
+    const char* keys;
+  };
+  const Command commands[] = {{"restore", SC_RESTORE, "Return"},
+                              {"move", SC_MOVE, "Left Left Up Up Return"},
+                              {"move by the caption", SC_MOVE | HTCAPTION, "Left Left Up Up Return"},
+                              {"size", SC_SIZE, "Left Left Up Up Return"},
+                              {"restore again", SC_RESTORE, "Return"},
+                              {"move after the restore", SC_MOVE, "Right Right Down Down Return"}};
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    MessageLog log;
+    PostMessageW(w, WM_SYSCOMMAND, c.command, 0);
+    PressKeys(w, c.keys);
+    ASSERT_TRUE(PumpUntil([&] { return log.Fetched(WM_KEYUP, VK_RETURN); }, 10'000));
+    EXPECT_FALSE(log.Matching([&](const LoggedMessage& m) {
+                      return m.window == w && m.message == WM_SYSCOMMAND && m.wparam == c.command;
+                    }).empty())
+        << "the command did not reach the window";
+    EXPECT_FALSE(log.Sent(WM_ENTERSIZEMOVE, w)) << "a move or size loop started";
+    EXPECT_FALSE(AnyMenuLoop(log));
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(WindowRect(w), area);
+  }
+
+  // The taskbar still minimises it and brings it back, maximised on the work area.
+  SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(w));
+  SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(w));
+  EXPECT_TRUE(IsZoomed(w));
+  EXPECT_EQ(WindowRect(w), area);
 }
 
 TEST_F(GameWindowTest, MaximiseOnTheMaximisedWindowChangesNothingThatCanBeSeen) {

@@ -1,0 +1,58 @@
+// What the windows of the test's own thread are told: every message fetched from the thread's queue (input and
+// posted messages) and every message sent to one of them, in order, read through the thread's own hooks.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarsel::test {
+
+struct LoggedMessage {
+  HWND window;
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+  bool sent;  // sent to the window procedure (true) or fetched from the queue (false)
+};
+
+// One log at a time per thread; it records from construction until destruction. A menu loop that starts
+// meanwhile (a window menu, a popup menu) is ended at once and noted, so a test that looks for one that should
+// never open does not wait on it.
+class MessageLog {
+ public:
+  MessageLog();
+  ~MessageLog();
+  MessageLog(const MessageLog&) = delete;
+  MessageLog& operator=(const MessageLog&) = delete;
+
+  std::vector<LoggedMessage> Entries() const;
+  // The logged messages that satisfy `match`.
+  std::vector<LoggedMessage> Matching(const std::function<bool(const LoggedMessage&)>& match) const;
+  // True once a message `message` with `wparam` was fetched from the queue (a key given by its virtual key).
+  bool Fetched(UINT message, WPARAM wparam) const;
+  // True once a message `message` was sent to `window` (any window when null).
+  bool Sent(UINT message, HWND window = nullptr) const;
+  // True once a menu loop ran in this thread.
+  bool MenuLoopRan() const { return menu_loops_ > 0; }
+  void Clear();
+
+ private:
+  static LRESULT CALLBACK OnFetch(int code, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK OnSend(int code, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK OnModalLoop(int code, WPARAM wparam, LPARAM lparam);
+
+  HHOOK fetch_hook_ = nullptr;
+  HHOOK send_hook_ = nullptr;
+  HHOOK modal_hook_ = nullptr;
+  int menu_loops_ = 0;
+  std::vector<LoggedMessage> entries_;
+};
+
+// Real key strokes through the X server (xdotool key syntax, for example "alt+space Escape"), given while the
+// top-level `window` has the X input focus; Wine hands them to the window that has the keyboard focus.
+void PressKeys(HWND window, const std::string& keys);
+
+}  // namespace tarsel::test
