@@ -66,7 +66,9 @@ void Application::BecomeMainForm(ui::Form* form) {
 }
 
 void Application::Run() {
-  if (main_form_) {
+  // A run whose end is asked for already (the old copy that has handed over to the new one) shows nothing: its
+  // loop only fetches the quit.
+  if (main_form_ && !quit_requested_) {
     STARTUPINFOW startup = {sizeof startup};
     GetStartupInfoW(&startup);
     const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
@@ -89,7 +91,10 @@ void Application::Run() {
   }
 }
 
-void Application::Terminate() { PostQuitMessage(0); }
+void Application::Terminate() {
+  quit_requested_ = true;
+  PostQuitMessage(0);
+}
 
 void Application::ProcessMessages() {
   MSG message;

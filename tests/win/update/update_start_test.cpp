@@ -44,31 +44,26 @@ class UpdateStart : public test::WholeStartTest {
   fs::path new_copy_;
 };
 
-// How long the old copy's login window was on screen while the old copy ran on to its end.
+// Whether the old copy's login window was ever on screen while the old copy ran on to its end.
 struct OldCopyWatch {
   std::optional<DWORD> exit_code;
-  DWORD login_visible_ms = 0;
+  bool login_shown = false;
+  int looks = 0;  // how often the window's state was read
 };
 
 OldCopyWatch WatchToTheEnd(const LauncherProcess& launcher, int timeout_ms) {
   OldCopyWatch watch;
   const DWORD end = GetTickCount() + static_cast<DWORD>(timeout_ms);
-  DWORD visible_since = 0;
   while (GetTickCount() < end) {
-    if (auto code = launcher.WaitForExit(5)) {
+    if (auto code = launcher.WaitForExit(1)) {
       watch.exit_code = code;
       break;
     }
-    bool visible = false;
-    for (HWND w : launcher.Windows(L"TFormLogin")) visible = visible || IsWindowVisible(w);
-    const DWORD now = GetTickCount();
-    if (visible && visible_since == 0) visible_since = now;
-    if (!visible && visible_since != 0) {
-      watch.login_visible_ms += now - visible_since;
-      visible_since = 0;
+    for (HWND w : launcher.Windows(L"TFormLogin")) {
+      ++watch.looks;
+      watch.login_shown = watch.login_shown || IsWindowVisible(w);
     }
   }
-  if (visible_since != 0) watch.login_visible_ms += GetTickCount() - visible_since;
   return watch;
 }
 
@@ -90,8 +85,9 @@ TEST_F(UpdateStart, TheNewCopyReplacesTheOldFileUnderItsNameAndRunsOn) {
   const OldCopyWatch watch = WatchToTheEnd(old_copy, kExitWithin);
   ASSERT_TRUE(watch.exit_code.has_value()) << "the old copy did not end by itself";
   EXPECT_EQ(*watch.exit_code, 0u);
-  RecordProperty("old_login_visible_ms", static_cast<int>(watch.login_visible_ms));
-  EXPECT_LT(watch.login_visible_ms, 500u) << "the old copy's login window stayed on screen";
+  // The old copy's login window existed while it was watched, and never showed: the quit came first.
+  EXPECT_GT(watch.looks, 0);
+  EXPECT_FALSE(watch.login_shown) << "the old copy's login window showed";
 
   const DWORD new_id = test::WaitForAnotherLoginWindow({old_copy.id()});
   ASSERT_NE(new_id, 0u) << "no new copy showed its login window";
