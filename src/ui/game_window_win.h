@@ -39,6 +39,7 @@ class TFormMain : public Form {
   // A close request from the keyboard or the taskbar asks as the close hot spot does.
   void CloseRequested() override;
   int ShowCommand() const override { return SW_SHOWMAXIMIZED; }
+  EmbeddedBrowser* KeyboardBrowser() const override { return browser.get(); }
 
  private:
   void FormActivate();

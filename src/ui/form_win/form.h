@@ -8,6 +8,8 @@
 
 namespace tarsel::ui {
 
+class EmbeddedBrowser;
+
 class Form : public SkinnedWindow {
  public:
   // Shows the window in the state its form asks for (ShowCommand); the first show places it
@@ -37,6 +39,9 @@ class Form : public SkinnedWindow {
   virtual void PlaceBeforeFirstShow() {}
   // How Show shows the window (a form that opens maximised says SW_SHOWMAXIMIZED).
   virtual int ShowCommand() const { return SW_SHOW; }
+  // The browser that gets the keyboard whenever the window would (its first show, an activation, the end of
+  // a box it owns); none when the form holds no browser.
+  virtual EmbeddedBrowser* KeyboardBrowser() const { return nullptr; }
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:

@@ -82,8 +82,8 @@ void MessageLog::Clear() {
   menu_loops_ = 0;
 }
 
-void PressKeys(HWND window, const std::string& keys) {
-  RunUnix("xdotool windowfocus " + std::to_string(XWindowOf(window)) + " key --delay 20 " + keys);
+void PressKeys(HWND window, const std::string& keys, const std::function<void()>& serve) {
+  RunUnix("xdotool windowfocus " + std::to_string(XWindowOf(window)) + " key --delay 20 " + keys, serve);
 }
 
 }  // namespace tarsel::test

@@ -53,6 +53,7 @@ class MessageLog {
 
 // Real key strokes through the X server (xdotool key syntax, for example "alt+space Escape"), given while the
 // top-level `window` has the X input focus; Wine hands them to the window that has the keyboard focus.
-void PressKeys(HWND window, const std::string& keys);
+// `serve` dispatches this thread's messages meanwhile (see RunUnix).
+void PressKeys(HWND window, const std::string& keys, const std::function<void()>& serve = {});
 
 }  // namespace tarsel::test

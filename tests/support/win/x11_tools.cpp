@@ -47,7 +47,7 @@ void Settle() { PumpMessagesFor(200); }
 
 }  // namespace
 
-UnixResult RunUnix(const std::string& command) {
+UnixResult RunUnix(const std::string& command, const std::function<void()>& serve) {
   // Threads of a test may each run programs (one answers a menu while the other waits in it).
   static std::atomic<int> counter = 0;
   const std::string stem =
@@ -70,7 +70,10 @@ UnixResult RunUnix(const std::string& command) {
   // The windows of this thread keep handling their messages meanwhile: a drag's move loop runs here.
   const DWORD deadline = GetTickCount() + 60'000;
   while (GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount() < deadline) {
-    PumpWaitingMessages();
+    if (serve)
+      serve();
+    else
+      PumpWaitingMessages();
     Sleep(5);
   }
   const std::string code = ReadWhole(done);

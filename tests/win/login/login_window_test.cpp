@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "app/application_win.h"
+#include "app/message_boxes.h"
 #include "core/graphics/layers.h"
 #include "core/layout/login_layout.h"
 #include "platform_win/text.h"
 #include "support/recording_http_host.h"
+#include "support/win/dialog_answerer.h"
+#include "support/win/keyboard_probe.h"
+#include "support/win/message_log.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
 #include "ui/skins.h"
@@ -275,6 +280,91 @@ TEST_F(LoginWindow, TheCloseHotSpotMakesAQuitRequest) {
   EXPECT_TRUE(test::PumpUntil([&] { return PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE; }));
   app_->ProcessMessages();
   EXPECT_TRUE(app_->terminated());
+}
+
+// The page has the keyboard whenever the login window becomes active: the focus is in the browser and a real key
+// reaches it, not the frame.
+void ExpectTheKeyboardInThePage(const char* when) {
+  SCOPED_TRACE(when);
+  const ui::EmbeddedBrowser& browser = *FormLogin->browser;
+  EXPECT_EQ(GetActiveWindow(), FormLogin->handle());
+  EXPECT_TRUE(test::InsideBrowser(browser, GetFocus())) << "the focus is on " << GetFocus();
+  const HWND reached = test::WhereARealKeyGoes(FormLogin->handle());
+  ASSERT_NE(reached, nullptr) << "the key reached no window of the program";
+  EXPECT_NE(reached, FormLogin->handle());
+  EXPECT_TRUE(test::InsideBrowser(browser, reached)) << "the key reached " << reached;
+}
+
+TEST_F(LoginWindow, ThePageHasTheKeyboardWheneverTheWindowBecomesActive) {
+  ExpectTheKeyboardInThePage("first show");
+
+  // Alt+Tab away to another program's window and back (the window switcher brings it to the top).
+  SetForegroundWindow(catcher_->handle());
+  ASSERT_TRUE(test::PumpUntil([&] { return GetActiveWindow() == catcher_->handle(); }));
+  EXPECT_FALSE(test::InsideBrowser(*FormLogin->browser, GetFocus()));
+  SwitchToThisWindow(FormLogin->handle(), TRUE);
+  ASSERT_TRUE(test::PumpUntil([&] { return GetActiveWindow() == FormLogin->handle(); }));
+  ExpectTheKeyboardInThePage("Alt+Tab back");
+
+  // Minimised (as "show the desktop" does) and restored from the taskbar.
+  SendMessageW(FormLogin->handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(FormLogin->handle()));
+  SendMessageW(FormLogin->handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_FALSE(IsIconic(FormLogin->handle()));
+  ExpectTheKeyboardInThePage("restored from the taskbar");
+
+  // The end of each box the window owns.
+  {
+    test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
+    ShowInformation("网络出错!");
+    ASSERT_EQ(answerer.Answered().size(), 1u);
+    EXPECT_EQ(answerer.Answered()[0].owner, FormLogin->handle());
+  }
+  ExpectTheKeyboardInThePage("the information box closed");
+  {
+    test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
+    ShowErrorBox("'x' 不是有效的整数值.");
+    ASSERT_EQ(answerer.Answered().size(), 1u);
+    EXPECT_EQ(answerer.Answered()[0].owner, FormLogin->handle());
+  }
+  ExpectTheKeyboardInThePage("the error box closed");
+}
+
+// The message loop hands the page's keys to the engine first, and only those: a real key in the page reaches the
+// object the engine named active, a real key for another window does not.
+TEST_F(LoginWindow, TheLoopHandsAKeyInThePageToTheEngineAndNoOtherKey) {
+  const auto engine = test::RecordingActiveObject::Create(S_FALSE);
+  test::NameActiveObject(*FormLogin->browser, engine.get());
+  auto run_loop_until = [&](const std::function<bool()>& done) {
+    const DWORD end = GetTickCount() + 10'000;
+    while (!done() && GetTickCount() < end) {
+      app_->ProcessMessages();
+      Sleep(5);
+    }
+    return done();
+  };
+
+  test::MessageLog log;
+  const auto serve = [&] { app_->ProcessMessages(); };
+  test::PressKeys(FormLogin->handle(), "y", serve);
+  ASSERT_TRUE(run_loop_until([&] { return log.Fetched(WM_KEYUP, 'Y'); }));
+  EXPECT_TRUE(engine->WasHandedKey('Y'));
+  for (const MSG& m : engine->handed()) EXPECT_TRUE(test::InsideBrowser(*FormLogin->browser, m.hwnd));
+  // The engine left the key to the loop, which dispatched it on to its window.
+  const auto fetched = log.Matching([](const test::LoggedMessage& m) { return !m.sent && m.message == WM_KEYDOWN; });
+  ASSERT_FALSE(fetched.empty());
+  EXPECT_TRUE(test::InsideBrowser(*FormLogin->browser, fetched.back().window));
+
+  // Another window of the program's thread has the keyboard now.
+  SetForegroundWindow(catcher_->handle());
+  ASSERT_TRUE(run_loop_until([&] { return GetFocus() == catcher_->handle(); }));
+  const size_t handed = engine->handed().size();
+  log.Clear();
+  test::PressKeys(catcher_->handle(), "z", serve);
+  ASSERT_TRUE(run_loop_until([&] { return log.Fetched(WM_KEYUP, 'Z'); }));
+  EXPECT_FALSE(engine->WasHandedKey('Z'));
+  EXPECT_EQ(engine->handed().size(), handed);
+  test::NameActiveObject(*FormLogin->browser, nullptr);
 }
 
 }  // namespace
