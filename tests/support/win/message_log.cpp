@@ -1,63 +1,76 @@
 #include "support/win/message_log.h"
 
+#include <algorithm>
 #include <stdexcept>
-#include <string>
 
 #include "support/win/x11_tools.h"
 
 namespace tarsel::test {
-namespace {
 
-thread_local MessageLog* t_log = nullptr;
-thread_local std::vector<LoggedMessage>* t_entries = nullptr;
+// One set of hooks per thread, shared by the thread's live logs.
+struct MessageHooks {
+  static inline thread_local std::vector<MessageLog*> logs;
+  static inline thread_local HHOOK fetch = nullptr;
+  static inline thread_local HHOOK send = nullptr;
+  static inline thread_local HHOOK modal = nullptr;
 
-}  // namespace
-
-MessageLog::MessageLog() {
-  if (t_log) throw std::logic_error("one MessageLog per thread");
-  t_log = this;
-  t_entries = &entries_;
-  fetch_hook_ = SetWindowsHookExW(WH_GETMESSAGE, &MessageLog::OnFetch, nullptr, GetCurrentThreadId());
-  send_hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &MessageLog::OnSend, nullptr, GetCurrentThreadId());
-  modal_hook_ = SetWindowsHookExW(WH_MSGFILTER, &MessageLog::OnModalLoop, nullptr, GetCurrentThreadId());
-  if (!fetch_hook_ || !send_hook_ || !modal_hook_) throw std::runtime_error("SetWindowsHookExW failed");
-}
-
-MessageLog::~MessageLog() {
-  UnhookWindowsHookEx(fetch_hook_);
-  UnhookWindowsHookEx(send_hook_);
-  UnhookWindowsHookEx(modal_hook_);
-  t_log = nullptr;
-  t_entries = nullptr;
-}
-
-LRESULT CALLBACK MessageLog::OnFetch(int code, WPARAM wparam, LPARAM lparam) {
-  // Only a message taken off the queue counts; a look that leaves it there (PM_NOREMOVE) would count it twice.
-  if (code == HC_ACTION && wparam == PM_REMOVE && t_entries) {
-    const MSG& m = *reinterpret_cast<const MSG*>(lparam);
-    t_entries->push_back({m.hwnd, m.message, m.wParam, m.lParam, false});
+  static void Add(MessageLog* log) {
+    if (logs.empty()) {
+      fetch = SetWindowsHookExW(WH_GETMESSAGE, &OnFetch, nullptr, GetCurrentThreadId());
+      send = SetWindowsHookExW(WH_CALLWNDPROC, &OnSend, nullptr, GetCurrentThreadId());
+      modal = SetWindowsHookExW(WH_MSGFILTER, &OnModalLoop, nullptr, GetCurrentThreadId());
+      if (!fetch || !send || !modal) {
+        Remove();
+        throw std::runtime_error("SetWindowsHookExW failed");
+      }
+    }
+    logs.push_back(log);
   }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
-}
-
-LRESULT CALLBACK MessageLog::OnSend(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HC_ACTION && t_entries) {
-    const CWPSTRUCT& m = *reinterpret_cast<const CWPSTRUCT*>(lparam);
-    t_entries->push_back({m.hwnd, m.message, m.wParam, m.lParam, true});
+  static void Remove(MessageLog* log = nullptr) {
+    std::erase(logs, log);
+    if (!logs.empty()) return;
+    for (HHOOK* hook : {&fetch, &send, &modal}) {
+      if (*hook) UnhookWindowsHookEx(*hook);
+      *hook = nullptr;
+    }
   }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
-}
+  static void Record(const LoggedMessage& m) {
+    for (MessageLog* log : logs) log->entries_.push_back(m);
+  }
 
-LRESULT CALLBACK MessageLog::OnModalLoop(int code, WPARAM wparam, LPARAM lparam) {
+  static LRESULT CALLBACK OnFetch(int code, WPARAM wparam, LPARAM lparam) {
+    // Only a message taken off the queue counts; a look that leaves it there (PM_NOREMOVE) would count twice.
+    if (code == HC_ACTION && wparam == PM_REMOVE) {
+      const MSG& m = *reinterpret_cast<const MSG*>(lparam);
+      Record({m.hwnd, m.message, m.wParam, m.lParam, false});
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  static LRESULT CALLBACK OnSend(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HC_ACTION) {
+      const CWPSTRUCT& m = *reinterpret_cast<const CWPSTRUCT*>(lparam);
+      Record({m.hwnd, m.message, m.wParam, m.lParam, true});
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
   // Every menu loop hands each of its messages to this hook first.
-  if (code == MSGF_MENU && t_log) {
-    ++t_log->menu_loops_;
-    EndMenu();
+  static LRESULT CALLBACK OnModalLoop(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == MSGF_MENU) {
+      bool end = false;
+      for (MessageLog* log : logs)
+        if (log->menus_ == MessageLog::MenuLoops::kEnd) {
+          ++log->menu_loops_;
+          end = true;
+        }
+      if (end) EndMenu();
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
   }
-  return CallNextHookEx(nullptr, code, wparam, lparam);
-}
+};
 
-std::vector<LoggedMessage> MessageLog::Entries() const { return entries_; }
+MessageLog::MessageLog(MenuLoops menus) : menus_(menus) { MessageHooks::Add(this); }
+
+MessageLog::~MessageLog() { MessageHooks::Remove(this); }
 
 std::vector<LoggedMessage> MessageLog::Matching(const std::function<bool(const LoggedMessage&)>& match) const {
   std::vector<LoggedMessage> found;
@@ -67,14 +80,14 @@ std::vector<LoggedMessage> MessageLog::Matching(const std::function<bool(const L
 }
 
 bool MessageLog::Fetched(UINT message, WPARAM wparam) const {
-  return !Matching([&](const LoggedMessage& m) { return !m.sent && m.message == message && m.wparam == wparam; })
-              .empty();
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const LoggedMessage& m) { return !m.sent && m.message == message && m.wparam == wparam; });
 }
 
 bool MessageLog::Sent(UINT message, HWND window) const {
-  return !Matching([&](const LoggedMessage& m) {
-            return m.sent && m.message == message && (!window || m.window == window);
-          }).empty();
+  return std::any_of(entries_.begin(), entries_.end(), [&](const LoggedMessage& m) {
+    return m.sent && m.message == message && (!window || m.window == window);
+  });
 }
 
 void MessageLog::Clear() {

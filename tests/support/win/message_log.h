@@ -18,37 +18,36 @@ struct LoggedMessage {
   bool sent;  // sent to the window procedure (true) or fetched from the queue (false)
 };
 
-// One log at a time per thread; it records from construction until destruction. A menu loop that starts
-// meanwhile (a window menu, a popup menu) is ended at once and noted, so a test that looks for one that should
-// never open does not wait on it.
+// Records from construction until destruction; several logs of one thread may be alive at once, each
+// recording everything.
 class MessageLog {
  public:
-  MessageLog();
+  enum class MenuLoops {
+    kLeave,  // menus open and close as they would
+    kEnd,    // a menu loop that starts is ended at once and noted, so a test that looks for a menu that
+             // should never open does not wait on it
+  };
+  explicit MessageLog(MenuLoops menus = MenuLoops::kLeave);
   ~MessageLog();
   MessageLog(const MessageLog&) = delete;
   MessageLog& operator=(const MessageLog&) = delete;
 
-  std::vector<LoggedMessage> Entries() const;
+  std::vector<LoggedMessage> Entries() const { return entries_; }
   // The logged messages that satisfy `match`.
   std::vector<LoggedMessage> Matching(const std::function<bool(const LoggedMessage&)>& match) const;
   // True once a message `message` with `wparam` was fetched from the queue (a key given by its virtual key).
   bool Fetched(UINT message, WPARAM wparam) const;
   // True once a message `message` was sent to `window` (any window when null).
   bool Sent(UINT message, HWND window = nullptr) const;
-  // True once a menu loop ran in this thread.
+  // True once a menu loop ran in this thread (noted only with MenuLoops::kEnd).
   bool MenuLoopRan() const { return menu_loops_ > 0; }
   void Clear();
 
  private:
-  static LRESULT CALLBACK OnFetch(int code, WPARAM wparam, LPARAM lparam);
-  static LRESULT CALLBACK OnSend(int code, WPARAM wparam, LPARAM lparam);
-  static LRESULT CALLBACK OnModalLoop(int code, WPARAM wparam, LPARAM lparam);
-
-  HHOOK fetch_hook_ = nullptr;
-  HHOOK send_hook_ = nullptr;
-  HHOOK modal_hook_ = nullptr;
-  int menu_loops_ = 0;
+  friend struct MessageHooks;
+  MenuLoops menus_;
   std::vector<LoggedMessage> entries_;
+  int menu_loops_ = 0;
 };
 
 // Real key strokes through the X server (xdotool key syntax, for example "alt+space Escape"), given while the

@@ -58,12 +58,15 @@ TEST_F(GameWindowTest, ShowsItsColourWhereNothingCoversIt) {
   // The browser covers everything between the title bar and the foot strip; without it the window's own
   // colour shows there.
   ShowWindow(game->browser->window(), SW_HIDE);
-  PumpMessagesFor(200);
   const gfx::Rect r = WindowRect(game->handle());
-  const gfx::Image shot = CaptureScreen({r.left, r.top + 26, r.right, r.bottom - 4});
-  int wrong = 0;
-  for (uint32_t pixel : shot.pixels)
-    if (!(gfx::ColorOf(pixel) == kBackground)) ++wrong;
+  int wrong = -1;
+  PumpUntil([&] {
+    const gfx::Image shot = CaptureScreen({r.left, r.top + 26, r.right, r.bottom - 4});
+    wrong = 0;
+    for (uint32_t pixel : shot.pixels)
+      if (!(gfx::ColorOf(pixel) == kBackground)) ++wrong;
+    return wrong == 0;
+  });
   EXPECT_EQ(wrong, 0);
   ShowWindow(game->browser->window(), SW_SHOW);
 }
@@ -119,7 +122,6 @@ TEST_F(GameWindowTest, MinimiseShrinksToTheTaskbarAndARestoreComesBackMaximisedO
   EXPECT_TRUE(IsIconic(game->handle()));
   // ...and the restore from the taskbar brings it back maximised on the work area as it is now.
   SendMessageW(game->handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-  PumpMessagesFor(100);
   EXPECT_FALSE(IsIconic(game->handle()));
   EXPECT_TRUE(IsZoomed(game->handle()));
   EXPECT_EQ(WindowRect(game->handle()), narrower);
@@ -140,7 +142,7 @@ TEST_F(GameWindowTest, HasNoWindowMenuAndNoSystemCommandMovesItOrGivesItANormalS
 
   // Alt+Space, then Escape; once Escape is through, so is Alt+Space.
   {
-    MessageLog log;
+    MessageLog log(MessageLog::MenuLoops::kEnd);
     PressKeys(w, "alt+space Escape");
     ASSERT_TRUE(PumpUntil([&] { return log.Fetched(WM_KEYUP, VK_ESCAPE); }, 10'000));
     EXPECT_FALSE(log.Matching([&](const LoggedMessage& m) {
@@ -167,7 +169,7 @@ TEST_F(GameWindowTest, HasNoWindowMenuAndNoSystemCommandMovesItOrGivesItANormalS
                               {"move after the restore", SC_MOVE, "Right Right Down Down Return"}};
   for (const Command& c : commands) {
     SCOPED_TRACE(c.name);
-    MessageLog log;
+    MessageLog log(MessageLog::MenuLoops::kEnd);
     PostMessageW(w, WM_SYSCOMMAND, c.command, 0);
     PressKeys(w, c.keys);
     ASSERT_TRUE(PumpUntil([&] { return log.Fetched(WM_KEYUP, VK_RETURN); }, 10'000));
@@ -193,14 +195,17 @@ TEST_F(GameWindowTest, HasNoWindowMenuAndNoSystemCommandMovesItOrGivesItANormalS
 TEST_F(GameWindowTest, MaximiseOnTheMaximisedWindowChangesNothingThatCanBeSeen) {
   ui::TFormMain* game = HandOff("/game/server_list_pc");
   ASSERT_NE(game, nullptr);
-  PumpMessagesFor(200);
   const gfx::Rect before = WindowRect(game->handle());
   const RECT area = {before.left, before.top, before.right, before.bottom};
+  ASSERT_TRUE(PumpUntil([&] { return TitleBarShows(*game); })) << "the title bar never showed";
+  ASSERT_TRUE(PumpUntilPainted(game->handle()));
   const gfx::Image shot_before = CaptureScreen(area);
   const POINT maximise = ScreenPointOf(*game, game->imgMax);
-  XClick(maximise.x, maximise.y);
+  XClick(maximise.x, maximise.y);  // returns once the click has been handled
   EXPECT_TRUE(IsZoomed(game->handle()));
   EXPECT_EQ(WindowRect(game->handle()), before);
+  // Whatever the click made the window paint is on the screen now.
+  ASSERT_TRUE(PumpUntilPainted(game->handle()));
   const gfx::Image shot_after = CaptureScreen(area);
   EXPECT_TRUE(shot_before.pixels == shot_after.pixels);
 }
@@ -213,11 +218,11 @@ TEST_F(GameWindowTest, ActivationFromAnotherGameWindowAlignsItAgain) {
   ASSERT_EQ(GetActiveWindow(), second->handle());
   // Moved away (a move is no size change, so nothing puts it back by itself)...
   SetWindowPos(first->handle(), nullptr, 60, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  PumpMessagesFor(100);
+  PumpWaitingMessages();
   ASSERT_EQ(WindowRect(first->handle()).left, 60);
   // ...until the focus comes to it from the other game window.
   SetActiveWindow(first->handle());
-  PumpMessagesFor(100);
+  PumpWaitingMessages();
   EXPECT_EQ(GetActiveWindow(), first->handle());
   EXPECT_EQ(WindowRect(first->handle()), WorkArea());
   EXPECT_EQ(WindowRect(second->handle()), WorkArea());

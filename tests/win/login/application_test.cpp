@@ -46,7 +46,7 @@ TEST(Application, TheFirstFormBecomesTheMainFormAndOnlyItsCloseQuits) {
   EXPECT_TRUE(GetWindowLongW(app.handle(), GWL_EXSTYLE) & WS_EX_NOACTIVATE);
 
   second->Show();
-  test::PumpMessagesFor(100);
+  ASSERT_TRUE(test::PumpUntilPainted(second->handle()));
   second->Close();  // not the main window: it only hides
   MSG m;
   EXPECT_FALSE(second->visible());

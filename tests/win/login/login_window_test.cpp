@@ -68,8 +68,11 @@ class LoginWindow : public ::testing::Test {
     app_->CreateForm(FormLogin);
     catcher_ = std::make_unique<Catcher>();
     FormLogin->Show();
-    test::PumpMessagesFor(400);
     GetWindowRect(FormLogin->handle(), &rect_);
+    // On the screen once the screen shows it: every pixel the picture makes opaque, outside the browser, left
+    // of the close hot spot (whose look depends on where the pointer rests).
+    ASSERT_TRUE(test::PumpUntil([&] { return ScreenShows(ExpectedFrame(), {0, 0, 600, 418}); }, 10'000))
+        << "the window never showed";
   }
   void TearDown() override {
     // Wine takes about two seconds to destroy a window that is still on screen; hidden ones go at once.
@@ -89,6 +92,21 @@ class LoginWindow : public ::testing::Test {
     return frame;
   }
   static bool InBrowser(int x, int y) { return layout::kLoginBrowser.contains(x, y); }
+
+  // Whether the screen shows `frame` at every pixel of `area` (window pixels) that the frame makes opaque,
+  // outside the browser.
+  bool ScreenShows(const gfx::Image& frame, const gfx::Rect& area = {0, 0, 719, 418}) const {
+    const gfx::Image shot =
+        test::CaptureScreen({rect_.left + area.left, rect_.top + area.top, rect_.left + area.right,
+                             rect_.top + area.bottom});
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const gfx::Rgb want = gfx::ColorOf(frame.at(x, y));
+        if (InBrowser(x, y) || want == kLoginColorKey) continue;
+        if (!(gfx::ColorOf(shot.at(x - area.left, y - area.top)) == want)) return false;
+      }
+    return true;
+  }
 
   std::unique_ptr<test::RecordingHttpHost> download_host_;
   std::unique_ptr<Application> app_;
@@ -200,9 +218,9 @@ POINT OpaqueBackgroundPoint() {
 TEST_F(LoginWindow, HoverPicturesFollowTheMouse) {
   const RECT hot = {rect_.left + 625, rect_.top + 159, rect_.left + 650, rect_.top + 184};
   auto expect_hot_spot_shows = [&](bool hover, const char* when) {
-    test::PumpMessagesFor(200);
-    const gfx::Image shot = test::CaptureScreen(hot);
     const gfx::Image want = hover ? ExpectedFrame(/*hover=*/true) : ExpectedFrame(false, /*normal=*/true);
+    test::PumpUntil([&] { return ScreenShows(want, {625, 159, 650, 184}); });
+    const gfx::Image shot = test::CaptureScreen(hot);
     for (int y = 0; y < 25; ++y)
       for (int x = 0; x < 25; ++x) {
         const gfx::Rgb w = gfx::ColorOf(want.at(625 + x, 159 + y));
@@ -259,8 +277,8 @@ TEST_F(LoginWindow, APressOfAnyButtonOnThePictureStartsTheMoveLoop) {
                   std::to_string(button) + " sleep 0.2 mousemove " + std::to_string(x + 30) + " " +
                   std::to_string(y + 20) + " sleep 0.2 mouseup " + std::to_string(button) + " sleep 0.2 mousemove " +
                   std::to_string(rect_.right + 40) + " " + std::to_string(y) + " click 1");
-    test::PumpMessagesFor(300);
   }
+  ASSERT_TRUE(test::PumpUntil([] { return SeenMessages::move_loops == 3; }));
   // The system's move loop, started with SC_MOVE + 1 after the press's capture is released. (Wine's own
   // loop, used when no window manager runs, moves a window only for a caption hit, so the window itself
   // stays put on this test display.)

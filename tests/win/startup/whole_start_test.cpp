@@ -74,7 +74,7 @@ TEST_F(WholeStart, AHostThatRefusesGivesTheNetworkBoxThenTheLoginWindowAndNoShor
   ASSERT_NE(login, nullptr);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
-  EXPECT_EQ(test::MessageOf(answered[0]), L"网络出错!");
+  test::ExpectInformationBox(answered[0], L"网络出错!");
   EXPECT_FALSE(fs::exists(shortcut()));
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L".ini")));
 
@@ -93,7 +93,7 @@ TEST_F(WholeStart, AHostThatRefusesAReplacementRunLeavesBothFilesAndWritesNoShor
   ASSERT_NE(login, nullptr);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
-  EXPECT_EQ(test::MessageOf(answered[0]), L"网络出错!");
+  test::ExpectInformationBox(answered[0], L"网络出错!");
   EXPECT_TRUE(fs::exists(old_exe));
   EXPECT_TRUE(fs::exists(new_copy));
   EXPECT_FALSE(fs::exists(shortcut()));
@@ -130,7 +130,7 @@ TEST_F(WholeStart, AVersionPartThatDoesNotConvertGivesTheErrorBoxThenAWorkingLog
   ASSERT_NE(login, nullptr);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
-  EXPECT_EQ(answered[0].caption, kTitle);
+  test::ExpectErrorBox(answered[0]);
   EXPECT_EQ(test::MessageOf(answered[0]), L"'x' 不是有效的整数值.");
   EXPECT_FALSE(fs::exists(shortcut()));
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L".ini")));  // read and deleted before the comparison
