@@ -69,7 +69,11 @@ std::string Manifest(const std::string& version, const std::optional<std::string
 }
 
 std::string LauncherRequest(const RecordingHttpHost& host, const std::string& path, const std::string& cookie) {
-  std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port()) +
+  return LauncherRequest("127.0.0.1:" + std::to_string(host.port()), path, cookie);
+}
+
+std::string LauncherRequest(const std::string& host_field, const std::string& path, const std::string& cookie) {
+  std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + host_field +
                         "\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\n"
                         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
   if (!cookie.empty()) request += "Cookie: " + cookie + "\r\nCookie2: $Version=\"1\"\r\n";

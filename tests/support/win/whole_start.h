@@ -44,6 +44,8 @@ std::string Manifest(const std::string& version, const std::optional<std::string
 
 // The launcher's request for `path` of `host`, byte for byte; with `cookie`, the two cookie headers too.
 std::string LauncherRequest(const RecordingHttpHost& host, const std::string& path, const std::string& cookie = "");
+// The same with the Host field given as it is to be sent.
+std::string LauncherRequest(const std::string& host_field, const std::string& path, const std::string& cookie = "");
 constexpr char kManifestPath[] = "/velmora/kfd_brevik/app.ini";
 constexpr char kExecutablePath[] = "/velmora/kfd_brevik/brevik.exe";
 
