@@ -13,6 +13,12 @@ inline constexpr char kUpdateNotGenuine[] = "更新文件校验失败!";
 inline constexpr char kUpdateNoticeBefore[] = "检测到最新版本";
 inline constexpr char kUpdateNoticeAfter[] = "，正在为您更新，请稍候！";
 
+// A file beside the launcher (or its desktop entry) that cannot be written; the path and the system's reason
+// follow.
+inline constexpr char kCannotCreateFile[] = "无法创建文件";
+// The Linux launcher could not start the new version it has put in place; the path and the reason follow.
+inline constexpr char kCannotStartNewVersion[] = "无法启动新版本";
+
 // The game window.
 inline constexpr char kRefreshItem[] = "刷新";
 inline constexpr char kClearCacheItem[] = "清理缓存";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/texts.h"
 #include "platform_win/text.h"
 #include "platform_win/unique_handle.h"
 #include "platform_win/win32_error.h"
@@ -12,7 +13,7 @@ namespace tarsel {
 namespace {
 
 [[noreturn]] void ThrowCannotCreate(const std::wstring& path, DWORD error) {
-  throw Win32Error("无法创建文件 \"" + Narrow(path) + "\"", error);
+  throw Win32Error(std::string(kCannotCreateFile) + " \"" + Narrow(path) + "\"", error);
 }
 
 }  // namespace

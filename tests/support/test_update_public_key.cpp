@@ -1,5 +1,5 @@
-// The release key of every Windows test program: the repository's test key (tests/keys/release-test-public.pem),
-// so that tests can check updates signed with its private half. Linked into each test program directly, not
+// The release key of every test program that links a launcher: the repository's test key
+// (tests/keys/release-test-public.pem), so that tests can check updates signed with its private half. Linked into each test program directly, not
 // through the support library, as the one definition of the key in that executable.
 #include "update/update_public_key.h"
 

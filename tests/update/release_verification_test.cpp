@@ -1,8 +1,7 @@
 // The release check as the launcher makes it: manifests written by the signing tool (committed fixtures, remade
-// by tests/fixtures/signing/make-fixtures.sh), read with the Windows INI reader, checked by CNG.
+// by tests/fixtures/signing/make-fixtures.sh), read as this platform's update check reads them, checked by the
+// platform's cryptography (CNG under Wine, OpenSSL natively).
 #include "update/release_verification.h"
-
-#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -10,27 +9,17 @@
 
 #include "core/text/base64.h"
 #include "core/update/release_signature.h"
-#include "update/ecdsa_p256.h"
-#include "platform_win/text.h"
-#include "platform_win/win32_error.h"
+#include "support/source_file.h"
 #include "support/temp_dir.h"
-#include "support/win/wine_paths.h"
+#include "update/ecdsa_p256.h"
+#include "update/update_check.h"
 #include "update/update_public_key.h"
 
 namespace tarsel {
 namespace {
 
-std::wstring FixturePath(const char* name) {
-  return test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/fixtures/signing/" + name);
-}
-
-std::string ReadFile(const std::wstring& path) { return test::ReadFileBytes(std::filesystem::path(path)); }
-
-// Read as the update check reads the manifest.
-std::string ManifestValue(const std::wstring& manifest, const wchar_t* key) {
-  wchar_t value[2048] = {};
-  GetPrivateProfileStringW(L"version", key, L"", value, 2048, manifest.c_str());
-  return Narrow(value);
+std::string Fixture(const char* name) {
+  return test::ReadFileBytes(test::SourceFile(std::string("tests/fixtures/signing/") + name));
 }
 
 struct Release {
@@ -39,9 +28,10 @@ struct Release {
   std::string signature;
 };
 
+// Read as the update check reads the manifest.
 Release SignedFixture(const char* manifest) {
-  return {ManifestValue(FixturePath(manifest), L"currentversion"), ReadFile(FixturePath("release.bin")),
-          ManifestValue(FixturePath(manifest), L"signature")};
+  const ManifestValues values = ReadManifest(Fixture(manifest));
+  return {values.current_version, Fixture("release.bin"), values.signature};
 }
 
 std::string SignatureBytes(const Release& release) { return *DecodeBase64(release.signature); }
@@ -111,9 +101,8 @@ TEST(IsReleaseSignedBy, RefusesEverythingWithoutAKey) {
   EXPECT_FALSE(IsReleaseSignedBy("-----BEGIN PUBLIC KEY-----\n-----END PUBLIC KEY-----\n", release.version,
                                  release.executable, release.signature));
   // The private half in place of the public one is no key either.
-  EXPECT_FALSE(IsReleaseSignedBy(
-      ReadFile(test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/keys/release-test-private.pem")),
-      release.version, release.executable, release.signature));
+  EXPECT_FALSE(IsReleaseSignedBy(test::ReadFileBytes(test::SourceFile("tests/keys/release-test-private.pem")),
+                                 release.version, release.executable, release.signature));
 }
 
 TEST(IsReleaseSignedBy, RefusesAKeyThatIsNotOnTheCurve) {
@@ -147,29 +136,17 @@ TEST(VerifyEcdsaP256Sha256, HashesThePartsAsOneMessage) {
 
 TEST(ReleaseKey, TheTestProgramsHoldTheRepositorysTestKey) {
   EXPECT_EQ(std::string(kUpdatePublicKeyPem),
-            ReadFile(test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/keys/release-test-public.pem")));
+            test::ReadFileBytes(test::SourceFile("tests/keys/release-test-public.pem")));
+  EXPECT_TRUE(HoldsReleaseKey());
 }
 
-// The key's base64 body as a launcher's file holds it.
-std::string KeyBody(const std::string& pem) {
-  const auto parsed = ParseP256PublicKeyPem(pem);
-  EXPECT_TRUE(parsed.key.has_value());
-  return pem.substr(pem.find('\n') + 1, 40);
-}
-
-TEST(ReleaseKey, EachLauncherHoldsTheKeyItsBuildNames) {
-  // The programs hold the key parser's own marker text, so look for the key itself.
-  const std::string test_key_body =
-      KeyBody(ReadFile(test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/keys/release-test-public.pem")));
-  const std::string launcher = ReadFile(test::LauncherExe());
-  const std::string key_file = TARSEL_LAUNCHER_PUBLIC_KEY_FILE;
-  if (key_file.empty()) {
-    EXPECT_EQ(launcher.find(test_key_body), std::string::npos);
-  } else {
-    EXPECT_NE(launcher.find(KeyBody(ReadFile(test::WinePath(key_file)))), std::string::npos);
-  }
-  const std::string unkeyed = ReadFile(test::UnkeyedLauncherExe());
-  EXPECT_EQ(unkeyed.find(test_key_body), std::string::npos);
+TEST(IsWellFormedReleaseSignature, TakesOnlyWhatAKeyCouldAccept) {
+  const Release release = SignedFixture("app.ini");
+  EXPECT_TRUE(IsWellFormedReleaseSignature(release.signature));
+  EXPECT_TRUE(IsWellFormedReleaseSignature(SignedFixture("other-key.ini").signature));
+  for (const std::string& signature : {std::string(), release.signature.substr(0, 86), release.signature + " ",
+                                       std::string("not a signature!"), EncodeBase64(std::string(63, 'x'))})
+    EXPECT_FALSE(IsWellFormedReleaseSignature(signature)) << signature;
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// Files written whole: at every moment a name holds either its old content or the complete new one.
+#pragma once
+
+#include <sys/types.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tarsel {
+
+// A file that could not be written: the message names the full path and the system's reason.
+class FileWriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes `bytes` to a new file beside `path` with permissions `mode`, flushes it to disk, then renames it over
+// `path`. On failure no temporary file is left and `path` is untouched; throws FileWriteError.
+void ReplaceFileWhole(const std::string& path, std::string_view bytes, mode_t mode);
+
+// Reads the whole content of a file into `content`; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& content);
+
+// Creates `folder` and the folders above it that are missing (permissions 0700, as for a user's data);
+// throws FileWriteError naming the folder.
+void CreateFolders(const std::string& folder);
+
+bool IsFolder(const std::string& path);
+
+}  // namespace tarsel

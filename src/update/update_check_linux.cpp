@@ -1,0 +1,62 @@
+// The Linux half of the update check: the manifest is read in memory, and the new program takes over in place. A
+// running program's file can be replaced on Linux, so the verified download is renamed over the launcher's own
+// file (at every moment that name holds a whole, verified program) and executed with the same arguments; no
+// second process and no "updateversion" run are needed.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "app/texts.h"
+#include "core/text/ini_reader.h"
+#include "platform_linux/exe_path.h"
+#include "platform_linux/files.h"
+#include "update/update_check.h"
+
+namespace tarsel {
+namespace {
+
+// The arguments this process was started with, as the kernel keeps them.
+std::vector<std::string> OwnArguments() {
+  std::string command_line;
+  if (!ReadWholeFile("/proc/self/cmdline", command_line)) return {};
+  std::vector<std::string> arguments;
+  size_t start = 0;
+  while (start < command_line.size()) {
+    const size_t end = command_line.find('\0', start);
+    arguments.push_back(command_line.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return arguments;
+}
+
+}  // namespace
+
+extern const ReleasePaths kReleasePaths{"/velmora/kfd_brevik/linux-x86_64/app.ini",
+                                        "/velmora/kfd_brevik/linux-x86_64/brevik"};
+
+ManifestValues ReadManifest(std::string body) {
+  return {ReadIniValue(body, "version", "currentversion"), ReadIniValue(body, "version", "signature")};
+}
+
+void HandOverToNewCopy(std::string executable, const std::function<void()>&) {
+  const std::string self = ExecutablePath();
+  ReplaceFileWhole(self, executable, 0755);
+  executable.clear();
+  executable.shrink_to_fit();
+
+  std::vector<std::string> arguments = OwnArguments();
+  if (arguments.empty()) arguments.push_back(self);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  // Every descriptor of this process is close-on-exec (GLib, WebKit and the HTTP client open theirs so), so the
+  // new program starts with nothing of the old one but its arguments and environment.
+  ::execv(self.c_str(), argv.data());
+  throw std::runtime_error(std::string(kCannotStartNewVersion) + " \"" + self + "\": " + std::strerror(errno));
+}
+
+}  // namespace tarsel
