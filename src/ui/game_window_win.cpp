@@ -2,6 +2,7 @@
 
 #include "app/event_loop.h"
 #include "app/message_boxes.h"
+#include "app/startup_trace.h"
 #include "app/texts.h"
 #include "platform_win/text.h"
 #include "platform_win/win32_error.h"
@@ -72,6 +73,7 @@ TFormMain::TFormMain()
   AddControl(imgFoot);
   browser = std::make_unique<EmbeddedBrowser>(handle(), ToRect(kDesign.browser), kGameBrowserHostFlags,
                                               EmbeddedBrowser::Events{});
+  TARSEL_STARTUP_MARK("game browser");
   // The title bar lies over the browser's first row, so its hot spots are whole.
   SetWindowPos(pnlTitle.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 

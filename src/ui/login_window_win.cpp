@@ -1,6 +1,7 @@
 #include "ui/login_window_win.h"
 
 #include "app/hosts.h"
+#include "app/startup_trace.h"
 #include "app/texts.h"
 #include "core/browser/hand_off.h"
 #include "core/layout/login_layout.h"
@@ -55,6 +56,7 @@ TFormLogin::TFormLogin()
   events.before_navigate2 = [this](const std::wstring& url, bool& cancel) { browserBeforeNavigate2(url, cancel); };
   events.navigate_complete2 = [this](const std::wstring& url) { browserNavigateComplete2(url); };
   browser = std::make_unique<EmbeddedBrowser>(handle(), at, kLoginBrowserHostFlags, std::move(events));
+  TARSEL_STARTUP_MARK("login browser");
 }
 
 TFormLogin::~TFormLogin() = default;
@@ -68,16 +70,19 @@ void TFormLogin::SetUpLoginWindow() {
   SetColor(FormLogin->TransparentColorValue());
   // The page loads while the rest of the start-up work goes on.
   browser->Navigate(Widen(LoginPageUrl()));
+  TARSEL_STARTUP_MARK("login page asked");
 }
 
 void TFormLogin::CloseLoginWindow() { Close(); }
 
 void TFormLogin::RunReplacementStep() {
+  TARSEL_STARTUP_MARK("update check done");
   lasting_path_ = RunReplacement(Narrow(GetCommandLineW()), ExecutablePath());
 }
 
 void TFormLogin::CreateShortCuts() {
   WriteDesktopShortcut(lasting_path_.value_or(ExecutablePath()), Widen(kApplicationTitle));
+  TARSEL_STARTUP_MARK("shortcut written");
 }
 
 LRESULT TFormLogin::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {

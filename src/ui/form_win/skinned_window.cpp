@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "app/exception_report.h"
+#include "app/startup_trace.h"
 #include "core/graphics/layers.h"
 #include "platform_win/dib.h"
 #include "platform_win/win32_error.h"
@@ -32,6 +33,7 @@ SkinnedWindow::SkinnedWindow(const WindowSpec& spec) {
                       spec.bounds.width(), spec.bounds.height(), spec.parent, nullptr, GetModuleHandleW(nullptr), this);
   if (!window) ThrowLastError("CreateWindowExW");
   if (window_.get() != window) window_.reset(window);  // normally taken already at WM_NCCREATE
+  TARSEL_STARTUP_MARK("first window");
 }
 
 SkinnedWindow::~SkinnedWindow() {
@@ -145,6 +147,7 @@ void SkinnedWindow::Paint() {
                                         {0, 0, client_width(), client_height()});
   if (!area.empty()) DrawFrame(dc, area.left, area.top, ComposeFrame(area));
   EndPaint(handle(), &ps);
+  TARSEL_STARTUP_MARK("first paint");
 }
 
 PictureControl* SkinnedWindow::ControlAt(int x, int y) const {
