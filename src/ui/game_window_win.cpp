@@ -2,7 +2,6 @@
 
 #include "app/event_loop.h"
 #include "app/message_boxes.h"
-#include "app/startup_trace.h"
 #include "app/texts.h"
 #include "platform_win/text.h"
 #include "platform_win/win32_error.h"
@@ -34,7 +33,9 @@ SkinnedWindow::WindowSpec GameWindowSpec() {
           {0, 0, kDesignWidth, kDesignHeight}};
 }
 
-PictureControl::Options HotSpot(const gfx::Rect& bounds) { return {bounds, nullptr, true, /*hand_cursor=*/true}; }
+PictureControl::Options HotSpot(const gfx::Rect& bounds) {
+  return {bounds, std::nullopt, true, /*hand_cursor=*/true};
+}
 
 RECT ToRect(const gfx::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -59,23 +60,18 @@ bool RefusesSystemCommand(WPARAM command, bool minimised) {
 TFormMain::TFormMain()
     : Form(GameWindowSpec()),
       pnlTitle(handle(), kDesign.title),
-      imgTitleLeft({kDesign.title_left, &Skin(SkinId::kTitleLeft)}),
-      imgTitleMiddle({kDesign.title_middle, &Skin(SkinId::kTitleMiddle), true, false, /*stretch=*/true}),
-      imgTitleRight({kDesign.title_right, &Skin(SkinId::kTitleRight)}),
+      imgTitleLeft({kDesign.title_left, SkinId::kTitleLeft}),
+      imgTitleMiddle({kDesign.title_middle, SkinId::kTitleMiddle, true, false, /*stretch=*/true}),
+      imgTitleRight({kDesign.title_right, SkinId::kTitleRight}),
       imgClose(HotSpot(kDesign.close)),
       imgMax(HotSpot(kDesign.maximize)),
       imgMin(HotSpot(kDesign.minimize)),
       imgSetting(HotSpot(kDesign.setting)),
-      imgFoot({kDesign.foot, &Skin(SkinId::kFoot), true, false, /*stretch=*/true}),
+      imgFoot({kDesign.foot, SkinId::kFoot, true, false, /*stretch=*/true}),
       popmenuSetting(CreatePopupMenu()) {
   for (PictureControl* c : {&imgTitleLeft, &imgTitleMiddle, &imgTitleRight, &imgClose, &imgMax, &imgMin, &imgSetting})
     pnlTitle.AddControl(*c);
   AddControl(imgFoot);
-  browser = std::make_unique<EmbeddedBrowser>(handle(), ToRect(kDesign.browser), kGameBrowserHostFlags,
-                                              EmbeddedBrowser::Events{});
-  TARSEL_STARTUP_MARK("game browser");
-  // The title bar lies over the browser's first row, so its hot spots are whole.
-  SetWindowPos(pnlTitle.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   if (!popmenuSetting) ThrowLastError("CreatePopupMenu");
   // Captions as they stand: no access keys are added to them.
@@ -90,6 +86,15 @@ TFormMain::TFormMain()
 }
 
 TFormMain::~TFormMain() = default;
+
+void TFormMain::BeforeFirstShow() {
+  if (browser) return;
+  const layout::GameLayout now = layout::LayoutGameWindow(client_width(), client_height());
+  browser = std::make_unique<EmbeddedBrowser>(handle(), ToRect(now.browser), kGameBrowserHostFlags,
+                                              EmbeddedBrowser::Events{});
+  // The title bar lies over the browser's first row, so its hot spots are whole.
+  SetWindowPos(pnlTitle.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 void TFormMain::FormCreate() { SetColor(layout::kGameBackground); }
 

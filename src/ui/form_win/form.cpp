@@ -31,20 +31,20 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void Form::Show() {
-  EnsurePlaced();
+  EnsurePreparedForShow();
   ShowWindow(handle(), ShowCommand());
   SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void Form::ShowWithCommand(int show_command) {
-  EnsurePlaced();
+  EnsurePreparedForShow();
   ShowWindow(handle(), show_command);
 }
 
-void Form::EnsurePlaced() {
-  if (placed_) return;
-  placed_ = true;
-  PlaceBeforeFirstShow();
+void Form::EnsurePreparedForShow() {
+  if (prepared_) return;
+  BeforeFirstShow();
+  prepared_ = true;
 }
 
 void Form::Hide() { ShowWindow(handle(), SW_HIDE); }

@@ -24,6 +24,23 @@ void RegisterClassOnce(const wchar_t* class_name, WNDPROC procedure) {
   if (!RegisterClassExW(&wc)) ThrowLastError("RegisterClassExW");
 }
 
+// BeginPaint and EndPaint as a pair, also when composing the frame throws (a picture that cannot be decoded):
+// the area counts as painted, so the error reaches the error box once and not at every paint after it.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) : window_(window) { dc_ = BeginPaint(window_, &ps_); }
+  ~PaintScope() { EndPaint(window_, &ps_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC dc() const { return dc_; }
+  const RECT& area() const { return ps_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT ps_;
+  HDC dc_;
+};
+
 }  // namespace
 
 SkinnedWindow::SkinnedWindow(const WindowSpec& spec) {
@@ -141,12 +158,10 @@ gfx::Image SkinnedWindow::ComposeFrame(const gfx::Rect& area) const {
 }
 
 void SkinnedWindow::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(handle(), &ps);
-  const gfx::Rect area = gfx::Intersect({ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom},
-                                        {0, 0, client_width(), client_height()});
-  if (!area.empty()) DrawFrame(dc, area.left, area.top, ComposeFrame(area));
-  EndPaint(handle(), &ps);
+  const PaintScope paint(handle());
+  const RECT& r = paint.area();
+  const gfx::Rect area = gfx::Intersect({r.left, r.top, r.right, r.bottom}, {0, 0, client_width(), client_height()});
+  if (!area.empty()) DrawFrame(paint.dc(), area.left, area.top, ComposeFrame(area));
   TARSEL_STARTUP_MARK("first paint");
 }
 
