@@ -90,6 +90,12 @@ gfx::Rect RectInParent(HWND child) {
   return ToRect(r);
 }
 
+POINT ScreenPointOf(const ui::TFormMain& game, const ui::PictureControl& hot_spot) {
+  const gfx::Rect r = WindowRect(game.handle());
+  return {r.left + (hot_spot.bounds().left + hot_spot.bounds().right) / 2,
+          r.top + (hot_spot.bounds().top + hot_spot.bounds().bottom) / 2};
+}
+
 std::vector<HWND> VisibleGameWindows() {
   std::vector<HWND> found;
   EnumThreadWindows(GetCurrentThreadId(), &CollectVisibleGameWindow, reinterpret_cast<LPARAM>(&found));

@@ -40,6 +40,9 @@ gfx::Rect WindowRect(HWND window);
 // A child window's rectangle in its parent's client coordinates.
 gfx::Rect RectInParent(HWND child);
 
+// The middle of one of the title bar's hot spots, on the screen.
+POINT ScreenPointOf(const ui::TFormMain& game, const ui::PictureControl& hot_spot);
+
 // The visible game windows (class TFormMain) of this thread.
 std::vector<HWND> VisibleGameWindows();
 

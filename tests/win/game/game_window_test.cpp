@@ -15,13 +15,6 @@ namespace {
 
 constexpr gfx::Rgb kBackground{149, 131, 78};
 
-// A point inside one of the title bar's hot spots, on the screen.
-POINT ScreenPointOf(const ui::TFormMain& game, const ui::PictureControl& hot_spot) {
-  const gfx::Rect r = WindowRect(game.handle());
-  return {r.left + (hot_spot.bounds().left + hot_spot.bounds().right) / 2,
-          r.top + (hot_spot.bounds().top + hot_spot.bounds().bottom) / 2};
-}
-
 TEST_F(GameWindowTest, IsABorderlessUnownedWindowWithATaskbarButtonOfItsOwn) {
   ui::TFormMain* game = HandOff("/game/server_list_pc?uid=1");
   ASSERT_NE(game, nullptr);

@@ -51,12 +51,6 @@ class OtherProgramWindow {
   HWND window_;
 };
 
-POINT MiddleOf(const ui::TFormMain& game, const ui::PictureControl& hot_spot) {
-  const gfx::Rect r = WindowRect(game.handle());
-  return {r.left + (hot_spot.bounds().left + hot_spot.bounds().right) / 2,
-          r.top + (hot_spot.bounds().top + hot_spot.bounds().bottom) / 2};
-}
-
 TEST_F(GameWindowTest, ThePageHasTheKeyboardWheneverTheWindowBecomesActive) {
   ui::TFormMain* game = HandOff("/game/server_list_pc?uid=3");
   ASSERT_NE(game, nullptr);
@@ -73,7 +67,7 @@ TEST_F(GameWindowTest, ThePageHasTheKeyboardWheneverTheWindowBecomesActive) {
   }
 
   // Minimised through its own hot spot, restored from the taskbar.
-  const POINT minimise = MiddleOf(*game, game->imgMin);
+  const POINT minimise = ScreenPointOf(*game, game->imgMin);
   XClick(minimise.x, minimise.y);
   ASSERT_TRUE(IsIconic(game->handle()));
   SendMessageW(game->handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -82,7 +76,7 @@ TEST_F(GameWindowTest, ThePageHasTheKeyboardWheneverTheWindowBecomesActive) {
 
   {
     DialogAnswerer box(L"关闭窗口", IDCANCEL);
-    const POINT close = MiddleOf(*game, game->imgClose);
+    const POINT close = ScreenPointOf(*game, game->imgClose);
     XClick(close.x, close.y);  // returns once the question is answered and gone
     ASSERT_EQ(box.Answered().size(), 1u);
     ASSERT_TRUE(IsWindowVisible(game->handle()));
@@ -92,7 +86,7 @@ TEST_F(GameWindowTest, ThePageHasTheKeyboardWheneverTheWindowBecomesActive) {
   {
     DialogAnswerer box(Widen(kApplicationTitle), IDOK);
     MenuChooser chooser(L"清理缓存");
-    const POINT settings = MiddleOf(*game, game->imgSetting);
+    const POINT settings = ScreenPointOf(*game, game->imgSetting);
     XClick(settings.x, settings.y);  // returns once the box is answered and gone
     ASSERT_TRUE(chooser.Seen().found);
     ASSERT_EQ(box.Answered().size(), 1u);
