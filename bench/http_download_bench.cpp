@@ -1,17 +1,22 @@
-// Download speed and memory of the HTTP client against curl, on a loopback host serving 64 MiB.
-// Both clients run as child processes of this program, one at a time, so each gets the same host
-// and its own peak memory (wait4's rusage). The host is a forked process of its own: a child's peak
-// memory counts the process it was spawned from, which must therefore stay small.
-//   http_download_bench [runs]          the comparison (default 7 runs per client and framing)
-//   http_download_bench --serve         only the host, on a port it prints (for profiling by hand)
-//   http_download_bench --client PORT PATH   one download by our client (used by the comparison)
-//   http_download_bench --fill          only fill 64 MiB of fresh memory as the client's body does: the
-//                                       floor that any client holding the body pays (no network at all)
+// Download speed and memory of the HTTP client against libcurl, on a loopback host serving 64 MiB by
+// Content-Length and in 64 KiB chunks. Every download runs as a child process of this program, so each
+// gets the same host and its own peak memory (wait4's rusage); the clients take turns run by run (ours,
+// libcurl, the curl program) so that drift of the machine's load falls on all of them. The host is a
+// forked process of its own: a child's peak memory counts the process it was spawned from, which must
+// therefore stay small.
+//   http_download_bench [runs]               the comparison (default 7 runs per client and framing)
+//   http_download_bench --serve              only the host, on a port it prints (for profiling by hand,
+//                                            and for the Windows client under Wine)
+//   http_download_bench --client PORT PATH   one download by our client
+//   http_download_bench --libcurl PORT PATH  one download by libcurl into a growing memory buffer
+//   http_download_bench --fill               only fill 64 MiB of fresh memory as the client's body does: the
+//                                            floor that any client holding the body pays (no network at all)
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <curl/curl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,41 +26,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench_body.h"
 #include "net/http_client.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr size_t kBodyBytes = size_t{64} * 1024 * 1024;
-
-std::string MakeBody() {
-  std::string body(kBodyBytes, '\0');
-  uint32_t x = 2463534242u;
-  for (char& c : body) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  return body;
-}
-
-std::string ChunkedFraming(const std::string& body) {
-  std::string framed;
-  framed.reserve(body.size() + body.size() / 1000 + 64);
-  constexpr size_t kChunk = 64 * 1024;
-  char size[32];
-  for (size_t i = 0; i < body.size(); i += kChunk) {
-    const size_t n = std::min(kChunk, body.size() - i);
-    std::snprintf(size, sizeof size, "%zx\r\n", n);
-    framed.append(size).append(body, i, n).append("\r\n");
-  }
-  return framed.append("0\r\n\r\n");
-}
+using tarsel::bench::kBodyBytes;
+using tarsel::bench::MakeBody;
 
 bool SendAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -114,25 +95,80 @@ Run RunChild(const std::vector<std::string>& argv) {
   return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
-double Median(std::vector<double> values) {
+struct Figures {
+  double median;
+  double low;
+  double high;
+};
+
+Figures Spread(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return {values[values.size() / 2], values.front(), values.back()};
+}
+
+int CheckSize(size_t size) {
+  if (size == kBodyBytes) return 0;
+  std::fprintf(stderr, "wrong size %zu\n", size);
+  return 1;
 }
 
 int DownloadOnce(const std::string& port, const std::string& path) {
   size_t pumps = 0;
-  tarsel::net::HttpClient client(tarsel::net::ParseEndpoint("127.0.0.1:" + port), [&] { ++pumps; });
+  tarsel::net::HttpClient client(tarsel::net::ParseEndpoint("127.0.0.1:" + port), [&] {
+    ++pumps;
+    return true;
+  });
   try {
-    const std::string body = client.Get(path);
-    if (body.size() != kBodyBytes) {
-      std::fprintf(stderr, "wrong size %zu\n", body.size());
-      return 1;
-    }
+    if (CheckSize(client.Get(path).size()) != 0) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "download failed: %s\n", e.what());
     return 1;
   }
   return pumps > 0 ? 0 : 1;
+}
+
+// A growing memory buffer as libcurl's own examples keep one: realloc from the write callback, here
+// doubling so that libcurl's side pays no more copies than it must.
+struct GrowingBuffer {
+  char* data = nullptr;
+  size_t size = 0;
+  size_t capacity = 0;
+  ~GrowingBuffer() { std::free(data); }
+};
+
+size_t AppendToBuffer(char* bytes, size_t size, size_t count, void* target) {
+  auto* buffer = static_cast<GrowingBuffer*>(target);
+  const size_t n = size * count;
+  if (buffer->size + n > buffer->capacity) {
+    const size_t capacity = std::max(buffer->size + n, buffer->capacity * 2);
+    char* grown = static_cast<char*>(std::realloc(buffer->data, capacity));
+    if (grown == nullptr) return 0;
+    buffer->data = grown;
+    buffer->capacity = capacity;
+  }
+  std::memcpy(buffer->data + buffer->size, bytes, n);
+  buffer->size += n;
+  return n;
+}
+
+int DownloadWithLibcurl(const std::string& port, const std::string& path) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  CURL* curl = curl_easy_init();
+  if (curl == nullptr) return 1;
+  GrowingBuffer buffer;
+  const std::string url = "http://127.0.0.1:" + port + path;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToBuffer);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  const CURLcode result = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  curl_global_cleanup();
+  if (result != CURLE_OK) {
+    std::fprintf(stderr, "libcurl failed: %s\n", curl_easy_strerror(result));
+    return 1;
+  }
+  return CheckSize(buffer.size);
 }
 
 // The host's listening socket on 127.0.0.1 at an ephemeral port; -1 on failure.
@@ -154,7 +190,7 @@ int Listen(std::string* port) {
 // Builds the bodies and serves them; writes one byte to `ready_fd` (when not -1) once it is ready.
 [[noreturn]] void RunHost(int listener, int ready_fd) {
   const std::string body = MakeBody();
-  const std::string chunked = ChunkedFraming(body);
+  const std::string chunked = tarsel::bench::ChunkedFraming(body, 64 * 1024);
   if (ready_fd >= 0) {
     const char ready = 1;
     if (write(ready_fd, &ready, 1) != 1) std::_Exit(1);
@@ -177,6 +213,7 @@ int FillOnce() {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--client") == 0) return DownloadOnce(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--libcurl") == 0) return DownloadWithLibcurl(argv[2], argv[3]);
   if (argc == 2 && std::strcmp(argv[1], "--fill") == 0) return FillOnce();
   std::string port;
   const int listener = Listen(&port);
@@ -206,8 +243,13 @@ int main(int argc, char** argv) {
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
 
-  std::printf("HTTP download of %zu MiB from a loopback host, median of %d runs each\n", kBodyBytes >> 20, runs);
-  std::printf("%-16s %-8s %10s %12s %10s\n", "framing", "client", "seconds", "MiB/s", "peak MiB");
+  std::printf("HTTP download of %zu MiB from a loopback host, %d paired runs: median [min - max]\n",
+              kBodyBytes >> 20, runs);
+  std::printf("%-15s %-9s %28s %8s %20s\n", "framing", "client", "seconds", "MiB/s", "peak RSS MiB");
+  auto row = [](const char* framing, const char* client, const Figures& s, const Figures& m) {
+    std::printf("%-15s %-9s %8.4f [%8.4f - %8.4f] %8.0f %6.1f [%5.1f - %5.1f]\n", framing, client, s.median, s.low,
+                s.high, static_cast<double>(kBodyBytes >> 20) / s.median, m.median, m.low, m.high);
+  };
   int failures = 0;
   std::vector<double> fill_s, fill_m;
   for (int i = 0; i < runs; ++i) {
@@ -216,28 +258,31 @@ int main(int argc, char** argv) {
     fill_s.push_back(fill.seconds);
     fill_m.push_back(fill.peak_mib);
   }
-  std::printf("%-16s %-8s %10.3f %12s %10.1f\n", "(no network)", "fill", Median(fill_s), "-", Median(fill_m));
+  row("(no network)", "fill", Spread(fill_s), Spread(fill_m));
   for (const char* path : {"/length", "/chunked"}) {
     const std::string url = "http://127.0.0.1:" + port + path;
-    std::vector<double> ours_s, ours_m, curl_s, curl_m;
+    const std::vector<std::vector<std::string>> commands = {
+        {self, "--client", port, path}, {self, "--libcurl", port, path}, {"curl", "-s", "-f", "-o", "/dev/null", url}};
+    std::vector<std::vector<double>> seconds(commands.size()), peaks(commands.size());
+    std::vector<double> time_ratios, peak_differences;
     for (int i = 0; i < runs; ++i) {
-      // Alternate the two clients so that any drift of the machine's load falls on both.
-      const Run ours = RunChild({self, "--client", port, path});
-      const Run theirs = RunChild({"curl", "-s", "-f", "-o", "/dev/null", url});
-      failures += !ours.ok + !theirs.ok;
-      ours_s.push_back(ours.seconds);
-      ours_m.push_back(ours.peak_mib);
-      curl_s.push_back(theirs.seconds);
-      curl_m.push_back(theirs.peak_mib);
+      for (size_t c = 0; c < commands.size(); ++c) {
+        const Run run = RunChild(commands[c]);
+        failures += !run.ok;
+        seconds[c].push_back(run.seconds);
+        peaks[c].push_back(run.peak_mib);
+      }
+      time_ratios.push_back(seconds[0].back() / seconds[1].back());
+      peak_differences.push_back(peaks[0].back() - peaks[1].back());
     }
     const char* framing = std::strcmp(path, "/length") == 0 ? "Content-Length" : "chunked";
-    const double mib = static_cast<double>(kBodyBytes >> 20);
-    std::printf("%-16s %-8s %10.3f %12.0f %10.1f\n", framing, "tarsel", Median(ours_s), mib / Median(ours_s),
-                Median(ours_m));
-    std::printf("%-16s %-8s %10.3f %12.0f %10.1f\n", framing, "curl", Median(curl_s), mib / Median(curl_s),
-                Median(curl_m));
-    std::printf("%-16s time ratio tarsel/curl: %.2f; less the memory fill: %.2f\n", framing,
-                Median(ours_s) / Median(curl_s), (Median(ours_s) - Median(fill_s)) / Median(curl_s));
+    const char* names[] = {"tarsel", "libcurl", "curl -o"};
+    for (size_t c = 0; c < commands.size(); ++c) row(framing, names[c], Spread(seconds[c]), Spread(peaks[c]));
+    const Figures ratio = Spread(time_ratios);
+    const Figures extra = Spread(peak_differences);
+    std::printf("%-15s tarsel/libcurl time, run by run: %.3f [%.3f - %.3f]; peak RSS tarsel - libcurl: %+.1f MiB "
+                "[%+.1f - %+.1f]\n",
+                framing, ratio.median, ratio.low, ratio.high, extra.median, extra.low, extra.high);
   }
   kill(host, SIGTERM);
   waitpid(host, nullptr, 0);

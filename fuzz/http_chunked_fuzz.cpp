@@ -1,4 +1,5 @@
-// The chunked decoder on arbitrary bytes: no crash, the cap holds, and the same result whole or split.
+// The chunked decoder on arbitrary bytes: no crash, the cap holds, and the same result whole or split,
+// appending to a body or decoding in place.
 #include <cstdint>
 #include <string>
 
@@ -15,11 +16,23 @@ struct Outcome {
   std::string body;
 };
 
-Outcome Decode(const std::vector<std::string_view>& pieces, const tarsel::http::ResponseLimits& limits) {
+tarsel::http::ParseStep DecodeInPlace(tarsel::http::ChunkedState& state, std::string_view piece, std::string& body,
+                                      const tarsel::http::ResponseLimits& limits) {
+  std::string bytes(piece);
+  size_t kept = 0;
+  const auto step = tarsel::http::DecodeChunkedInPlace(state, bytes.data(), bytes.size(), &kept, limits);
+  if (kept > step.consumed) tarsel::fuzz::Mismatch();
+  body.append(bytes, 0, kept);
+  return step;
+}
+
+Outcome Decode(const std::vector<std::string_view>& pieces, const tarsel::http::ResponseLimits& limits,
+               bool in_place) {
   tarsel::http::ChunkedState state{};
   Outcome outcome{ParseStatus::kNeedMore, 0, {}};
   for (std::string_view piece : pieces) {
-    const auto step = tarsel::http::DecodeChunked(state, piece, outcome.body, limits);
+    const auto step = in_place ? DecodeInPlace(state, piece, outcome.body, limits)
+                               : tarsel::http::DecodeChunked(state, piece, outcome.body, limits);
     if (step.consumed > piece.size()) tarsel::fuzz::Mismatch();
     outcome.consumed += step.consumed;
     outcome.status = step.status;
@@ -39,10 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tarsel::http::ResponseLimits limits;
   limits.max_header_bytes = 1024;
   limits.max_body_bytes = 4096;
-  const Outcome whole = Decode({input}, limits);
-  const Outcome split = Decode(tarsel::fuzz::SplitBySeed(input, data[0]), limits);
-  if (whole.status != split.status) tarsel::fuzz::Mismatch();
-  if (whole.status != ParseStatus::kError && (whole.body != split.body || whole.consumed != split.consumed))
-    tarsel::fuzz::Mismatch();
+  const auto pieces = tarsel::fuzz::SplitBySeed(input, data[0]);
+  const Outcome whole = Decode({input}, limits, false);
+  for (const Outcome& other : {Decode(pieces, limits, false), Decode({input}, limits, true), Decode(pieces, limits, true)}) {
+    if (whole.status != other.status) tarsel::fuzz::Mismatch();
+    if (whole.status != ParseStatus::kError && (whole.body != other.body || whole.consumed != other.consumed))
+      tarsel::fuzz::Mismatch();
+  }
   return 0;
 }

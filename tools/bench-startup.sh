@@ -27,12 +27,7 @@ if [ ! -f "$i686/build.ninja" ]; then
   cmake -S "$root" -B "$i686" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARSEL_BUILD_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
 fi
-if [ ! -f "$x86/build.ninja" ]; then
-  cmake -S "$root" -B "$x86" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" \
-    -DTARSEL_I686_LAUNCHER="$i686/src/tarsel.exe" \
-    -DTARSEL_UPDATE_PUBLIC_KEY="$root/tests/keys/release-test-public.pem" >/dev/null
-fi
+"$root/tools/configure-x86_64" "$build"
 mkdir -p "$state"
 build_target() {
   if ! cmake --build "$@" >"$state/build.log" 2>&1; then

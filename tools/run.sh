@@ -1,223 +1,248 @@
 #!/usr/bin/env bash
-# Runs the launcher on this machine: the x86_64 build under wine64, against a demo game site and a demo
-# download host served on loopback.
+# Runs the launcher on this machine: the Linux program (GTK 3, WebKitGTK 4.1), against the demo game site and a
+# demo download host served on loopback (tools/demo_hosts.py, demo/site).
 #
-#   tools/run.sh            a normal start: the download host offers the launcher's own version, so no update
-#   tools/run.sh --update   the download host offers the next version, signed with the test key: the launcher
-#                           announces it, downloads it, hands over to the new copy, and the new copy takes over
-#                           the old file name
+#   tools/run.sh                  a normal start: the download host offers the launcher's own version, no update
+#   tools/run.sh --update         the download host offers the next version, signed with the test key: the
+#                                 launcher announces it, downloads and checks it, puts it in place of its own
+#                                 file and runs it in its own process
+#   tools/run.sh --wine [--update]  the Windows program under wine64 instead (tools/run-wine.sh)
 #
-# With a display (DISPLAY set) the launcher shows there and the player uses it; the script ends when the
-# launcher does. Without one it runs on a virtual display (Xvfb), drives the start itself (answers the update
-# notice, closes the launcher through its close hot spot), saves screenshots and prints their paths.
-# Everything it starts (the two hosts, Wine, Xvfb) is ended when it ends. Files go to <build root>/demo.
+# With a display (DISPLAY set) the launcher shows there and the player uses it: log in on the demo page (any
+# account), play with the game window, close it through its close button; the script ends when the launcher
+# does. Without one it runs on a virtual display (Xvfb) and drives the demo itself: it waits for the login page,
+# fills in and submits the demo form, waits for the hand-off to the game window, saves login.png and game.png,
+# closes the game window through its close button and confirms, and prints the requests the hosts served.
+# With --update and no display it answers the notice itself, prints the launcher's folder before and after and
+# the version of the file after, saves update-notice.png and after-update.png, and closes the new program.
+# The launcher's own files (its desktop entries, the browser's cookies and cache) go to a home folder of the
+# demo's own, never to $HOME. Everything it starts is ended when it ends. Files go to <build root>/demo-linux.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+wine=false
+update=false
+for argument in "$@"; do
+  case "$argument" in
+    --wine) wine=true ;;
+    --update) update=true ;;
+    -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "usage: tools/run.sh [--wine] [--update]" >&2; exit 2 ;;
+  esac
+done
+if $wine; then
+  if $update; then exec "$root/tools/run-wine.sh" --update; else exec "$root/tools/run-wine.sh"; fi
+fi
+
 build="${TARSEL_BUILD_ROOT:-$root/build}"
-x86="$build/x86_64"
-demo="$build/demo"
-# A blank in the folder name, as in many players' install folders.
-folder="$demo/Tarsel Launcher"
-launcher="$folder/tarsel.exe"
+tree="$build/linux"
+demo="$build/demo-linux"
+home="$demo/home"
 download="$demo/download"
 logs="$demo/logs"
 shots="$demo/shots"
-# How long the headless run leaves the launcher on screen before closing it.
-linger_seconds=3
-
-update=false
-case "${1:-}" in
-  "") ;;
-  --update) update=true ;;
-  -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-  *) echo "usage: tools/run.sh [--update]" >&2; exit 2 ;;
-esac
+launcher="$tree/src/tarsel"
+# A copy in a folder with a blank and Chinese, as in many players' folders: the update replaces its file.
+folder="$demo/Tarsel 登录器"
 
 step() { printf '\n== %s\n' "$*"; }
 
-step "building the launcher (x86_64; a few minutes the first time)"
+step "building the launcher (a few minutes the first time)"
 "$root/tools/setup.sh"
-if [ ! -f "$x86/build.ninja" ]; then
-  # Configured as tools/test.sh configures it, so that the two share one tree.
-  cmake -S "$root" -B "$x86" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" \
-    -DTARSEL_I686_LAUNCHER="$build/i686/src/tarsel.exe" \
-    -DTARSEL_UPDATE_PUBLIC_KEY="$root/tests/keys/release-test-public.pem" >/dev/null
-fi
-targets=(tarsel demo_driver)
-$update && targets+=(tarsel_next)
 mkdir -p "$demo"
-if ! cmake --build "$x86" --target "${targets[@]}" >"$demo/build.log" 2>&1; then
+# Configured as tools/test.sh configures it, so that the two share one tree.
+if ! { cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARSEL_LINUX_UI_TESTS=ON \
+         -DTARSEL_UPDATE_PUBLIC_KEY="$root/tests/keys/release-test-public.pem" &&
+       cmake --build "$tree" --target tarsel tarsel_next; } >"$demo/build.log" 2>&1; then
   cat "$demo/build.log" >&2
   echo "run: the build failed" >&2
   exit 1
 fi
-driver_exe="$x86/tools/wine_driver/demo_driver.exe"
 
-mkdir -p "$logs" "$shots"
-rm -f "$logs"/* "$shots"/*
+rm -rf "$home" "$logs" "$shots" "$download" "$folder"
+mkdir -p "$home" "$logs" "$shots" "$folder"
+cp "$launcher" "$folder/tarsel"
+launcher="$folder/tarsel"
 hosts_pid=""
+launcher_pid=""
 cleanup() {
+  if [ -n "$launcher_pid" ] && kill -0 "$launcher_pid" 2>/dev/null; then
+    kill "$launcher_pid" 2>/dev/null || true
+    wait "$launcher_pid" 2>/dev/null || true
+  fi
   if [ -n "$hosts_pid" ]; then kill "$hosts_pid" 2>/dev/null || true; wait "$hosts_pid" 2>/dev/null || true; fi
-  # Ends every Wine process of the demo's own prefix (the launcher and its new copy included), then Xvfb.
-  "$root/tools/wine-session" stop "$demo"
+  "$root/tools/x-display" stop "$demo/display"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-step "starting Wine (the demo's own prefix in $demo/wine)"
-"$root/tools/wine-session" start "$demo"
-. "$root/tools/wine-env" "$demo"
 headless=false
-[ -f "$demo/wine/xvfb.pid" ] && headless=true
-# Wine draws the boxes' Chinese text only with a Chinese font at hand: it links its dialog font to SimSun for
-# those characters, and Debian's WenQuanYi Micro Hei (tools/setup.sh) stands in for SimSun.
-/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ \
-  /d "WenQuanYi Micro Hei" /f >"$logs/fonts.log" 2>&1
-
-# Runs the driver beside the launcher; its output goes through a file, as every Wine program's here.
-driver() {
-  local rc=0
-  /usr/lib/wine/wine64 "$driver_exe" "$@" >"$logs/driver.out" 2>&1 || rc=$?
-  cat "$logs/driver.out"
-  return $rc
-}
-win_path() { local p="Z:$1"; printf '%s' "${p//\//\\}"; }
-screenshot() {
-  import -window root "$shots/$1.png"
-  echo "screenshot: $shots/$1.png"
-}
-list_folder() { (cd "$folder" && ls -l --time-style=+%T -- * | sed 's/^/  /'); }
-requests_shown=0
-show_requests() {
-  local total
-  total=$(wc -l <"$logs/hosts.log")
-  [ "$total" -gt "$requests_shown" ] && tail -n "+$((requests_shown + 1))" "$logs/hosts.log" | head -n "$((total - requests_shown))" | sed 's/^/  /'
-  requests_shown=$total
-}
-# The hot spot's screen point comes from the driver's line "... close hot spot at X,Y".
-close_through_hot_spot() {
-  local point
-  point=$(sed -n 's/.*close hot spot at \([0-9-]*\),\([0-9-]*\).*/\1 \2/p' "$1")
-  echo "closing the launcher through its close hot spot at ${point/ /,}"
-  # shellcheck disable=SC2086
-  xdotool mousemove $point sleep 0.3 click 1
-}
-# Waits for a process of ours, ending it when it outlives `seconds`.
-wait_or_end() {
-  local pid=$1 seconds=$2
-  for _ in $(seq $((seconds * 10))); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
-    sleep 0.1
-  done
-  echo "run: process $pid did not end within ${seconds} s; ending it" >&2
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+[ -n "${DISPLAY:-}" ] || headless=true
+DISPLAY=$("$root/tools/x-display" start "$demo/display")
+export DISPLAY
 
 step "the download host's release"
-rm -rf "$download"
-release_dir="$download/velmora/kfd_brevik"
+version=$("$launcher" --version)
+release_dir="$download/velmora/kfd_brevik/linux-x86_64"
 mkdir -p "$release_dir"
-if $update; then offered_exe="$x86/tests/tarsel_next.exe"; else offered_exe="$x86/src/tarsel.exe"; fi
-own_version=$(driver file-version "$(win_path "$x86/src/tarsel.exe")" | tr -d '\r')
-offered_version=$(driver file-version "$(win_path "$offered_exe")" | tr -d '\r')
-cp "$offered_exe" "$release_dir/brevik.exe"
+if $update; then offered="$tree/tests/tarsel_next"; else offered="$launcher"; fi
+offered_version=$("$offered" --version)
+cp "$offered" "$release_dir/brevik"
 "$root/tools/sign-release.sh" --key "$root/tests/keys/release-test-private.pem" --version "$offered_version" \
-  --exe "$release_dir/brevik.exe" --out "$release_dir/app.ini"
-echo "the launcher is version $own_version; the download host offers $offered_version:"
+  --exe "$release_dir/brevik" --out "$release_dir/app.ini"
+echo "the launcher is version $version; the download host offers $offered_version:"
 sed 's/^/  /' "$release_dir/app.ini"
 
 step "serving the game site and the download host on loopback"
-rm -f "$demo/ports"
 /usr/bin/python3 "$root/tools/demo_hosts.py" --site "$root/demo/site" --download "$download" \
-  --ports "$demo/ports" >"$logs/hosts.log" 2>&1 &
+  --ports "$demo/ports.txt" >"$logs/hosts.log" 2>&1 &
 hosts_pid=$!
+rm -f "$demo/ports.txt"
 for _ in $(seq 100); do
-  [ -f "$demo/ports" ] && break
+  [ -f "$demo/ports.txt" ] && break
   kill -0 "$hosts_pid" 2>/dev/null || { cat "$logs/hosts.log" >&2; echo "run: the hosts did not start" >&2; exit 1; }
   sleep 0.1
 done
-game_host="127.0.0.1:$(sed -n 's/^game=//p' "$demo/ports")"
-download_host="127.0.0.1:$(sed -n 's/^download=//p' "$demo/ports")"
+game_host="127.0.0.1:$(sed -n 's/^game=//p' "$demo/ports.txt")"
+download_host="127.0.0.1:$(sed -n 's/^download=//p' "$demo/ports.txt")"
 echo "game site:     http://$game_host/game/index.html"
-echo "download host: http://$download_host/velmora/kfd_brevik/app.ini"
+echo "download host: http://$download_host/velmora/kfd_brevik/linux-x86_64/app.ini"
 
-step "the launcher in \"$folder\""
-rm -rf "$folder"
-mkdir -p "$folder"
-cp "$x86/src/tarsel.exe" "$launcher"
-echo "files before:"
-list_folder
-(cd "$folder" && TARSEL_GAME_HOST="$game_host" TARSEL_DOWNLOAD_HOST="$download_host" \
-  exec /usr/lib/wine/wine64 "$launcher" >"$logs/launcher.log" 2>&1) &
+step "the launcher"
+HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config" \
+  TARSEL_GAME_HOST="$game_host" TARSEL_DOWNLOAD_HOST="$download_host" "$launcher" >"$logs/launcher.log" 2>&1 &
 launcher_pid=$!
-echo "started: TARSEL_GAME_HOST=$game_host TARSEL_DOWNLOAD_HOST=$download_host wine64 \"$launcher\""
+echo "started: TARSEL_GAME_HOST=$game_host TARSEL_DOWNLOAD_HOST=$download_host $launcher (home: $home)"
 
+requests() { sed 's/^/  /' "$logs/hosts.log"; }
+finish() {
+  local code=0
+  wait "$launcher_pid" || code=$?
+  launcher_pid=""
+  echo "the launcher has ended with exit code $code"
+  step "requests served"
+  requests
+  step "what the launcher keeps in its home folder"
+  (cd "$home" && find . -type f \( -name '*.desktop' -o -name '*.png' -o -name 'cookies.sqlite' \) | sort | sed 's/^/  /')
+}
+
+list_folder() { (cd "$folder" && ls -l --time-style=+%T -- * | sed 's/^/  /'); }
 if ! $headless; then
   if $update; then
-    echo "the launcher announces version $offered_version: press OK in its box to let it update"
+    echo "the launcher announces version $offered_version on your display ($DISPLAY): press OK to let it update"
   else
-    echo "the launcher is on your display; close it through its close button to end the demo"
+    echo "the launcher is on your display ($DISPLAY): log in on the demo page with any account, then close it"
   fi
-  wait "$launcher_pid" || true
+  finish
   if $update; then
-    # The first copy has ended; the new one runs on from the old file name until the player closes it.
-    driver wait-login 120 || true
-    driver wait-gone 0 || true
+    echo "files after:"
+    list_folder
+    echo "version of \"$launcher\": $("$launcher" --version)"
   fi
-  step "requests served"
-  show_requests
-  echo "files after:"
-  list_folder
-  $update && echo "file version of \"$launcher\": $(driver file-version "$(win_path "$launcher")" | tr -d '\r')"
   exit 0
 fi
 
-if $update; then
-  step "the update notice"
-  driver wait-dialog 60
-  sleep 0.5
-  screenshot update-notice
-  show_requests
-  driver answer-dialog 5
-
-  step "download and hand-over to the new copy"
-  # The first copy downloads, starts "<exe>_update.exe updateversion" and ends; the new copy waits for the
-  # old file to go, takes its name and opens the login window.
-  for _ in $(seq 600); do
-    [ -e "$launcher"_update.exe ] && break
-    sleep 0.05
-  done
-  echo "files during the hand-over:"
-  list_folder
-  wait_or_end "$launcher_pid" 60
-  echo "the first copy has ended"
-  driver wait-login 60 | tee "$logs/login.txt"
-  for _ in $(seq 200); do
-    [ -e "$launcher"_update.exe ] || break
+# Waits until `check` succeeds, for at most `seconds`.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    kill -0 "$launcher_pid" 2>/dev/null || { echo "run: the launcher ended while waiting for $what" >&2; exit 1; }
     sleep 0.1
   done
-  show_requests
+  echo "run: no $what within $seconds s" >&2
+  exit 1
+}
+# The colour of one pixel of the screen, as rrggbb.
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'; }
+# The launcher's visible window of the given size, as "id x y".
+window_of_size() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$launcher_pid" 2>/dev/null); do
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$id")
+    if grep -q "^WIDTH=$1$" <<<"$geometry" && grep -q "^HEIGHT=$2$" <<<"$geometry"; then
+      echo "$id $(sed -n 's/^X=//p' <<<"$geometry") $(sed -n 's/^Y=//p' <<<"$geometry")"
+      return 0
+    fi
+  done
+  return 1
+}
+login_shows_page() { [ "$(pixel $((login_x + 298 + 304)) $((login_y + 212 + 70)))" = "2f6b3a" ]; }
+game_shows_list() { [ "$(pixel $((screen_w / 2)) 120)" = "f4ebd0" ]; }
+hosts_served() { grep -q "$1" "$logs/hosts.log"; }
+screenshot() { import -window root "$shots/$1.png"; echo "screenshot: $shots/$1.png"; }
+
+# A box of the launcher: its one visible window that is not the login window.
+box_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$launcher_pid" 2>/dev/null); do
+    xdotool getwindowgeometry --shell "$id" | grep -q '^WIDTH=719$' || { echo "$id"; return 0; }
+  done
+  return 1
+}
+close_login_window() {
+  read -r _ login_x login_y < <(window_of_size 719 418)
+  echo "closing the launcher through its close hot spot"
+  xdotool mousemove $((login_x + 637)) $((login_y + 171)) click 1
+  finish
+}
+
+if $update; then
+  step "the update notice"
+  echo "files before:"
+  list_folder
+  wait_for 60 "update notice" box_window >/dev/null
+  sleep 0.5
+  screenshot update-notice
+  echo "the launcher says \"检测到最新版本$offered_version，正在为您更新，请稍候！\"; answering OK"
+  xdotool windowfocus --sync "$(box_window)" key Return
+
+  step "the new version in the launcher's place"
+  wait_for 60 "login window of the new version" window_of_size 719 418 >/dev/null
   echo "files after:"
   list_folder
-  echo "file version of \"$launcher\": $(driver file-version "$(win_path "$launcher")" | tr -d '\r')"
-  sleep 1
+  echo "version of \"$launcher\": $("$launcher" --version)"
+  echo "the process $launcher_pid now runs: $(readlink "/proc/$launcher_pid/exe")"
+  read -r _ login_x login_y < <(window_of_size 719 418)
+  wait_for 60 "login page" login_shows_page
   screenshot after-update
-  sleep "$linger_seconds"
-  close_through_hot_spot "$logs/login.txt"
-  driver wait-gone 20
-else
-  step "the login window"
-  driver wait-login 60 | tee "$logs/login.txt"
-  sleep 1
-  screenshot login
-  show_requests
-  sleep "$linger_seconds"
-  close_through_hot_spot "$logs/login.txt"
-  wait_or_end "$launcher_pid" 20
-  echo "files after:"
-  list_folder
+  close_login_window
+  exit 0
 fi
-echo "the launcher has ended"
-for link in "$HOME"/*.lnk; do [ -e "$link" ] && echo "desktop shortcut: $link"; done
+
+step "the login window"
+wait_for 60 "login window" window_of_size 719 418 >/dev/null
+read -r _ login_x login_y < <(window_of_size 719 418)
+echo "login window at $login_x,$login_y"
+# The demo page's 登录 button (48 x 56 at 280, 42 of the page) shows once the page is loaded and drawn.
+wait_for 60 "login page" login_shows_page
+screenshot login
+
+step "logging in on the demo page"
+# Account field, password field and the 登录 button, in page pixels from the login area at 298, 212.
+xdotool mousemove $((login_x + 298 + 150)) $((login_y + 212 + 51)) click 1 sleep 0.2 key ctrl+a type "player1"
+xdotool mousemove $((login_x + 298 + 150)) $((login_y + 212 + 83)) click 1 sleep 0.2 type "secret"
+xdotool mousemove $((login_x + 298 + 304)) $((login_y + 212 + 70)) click 1
+echo "typed account player1 and a password, pressed 登录"
+
+step "the hand-off to the game window"
+screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+screen_h=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+wait_for 30 "server list request" hosts_served "server_list_pc.html?account=player1"
+wait_for 30 "game window" window_of_size "$screen_w" "$screen_h" >/dev/null
+wait_for 30 "server list on the screen" game_shows_list
+screenshot game
+
+step "closing the game window through its close button"
+xdotool mousemove $((screen_w - 12)) 12 click 1
+# The question is the launcher's one visible window besides the game window.
+game_window=$(window_of_size "$screen_w" "$screen_h" | cut -d' ' -f1)
+other_window() { xdotool search --onlyvisible --pid "$launcher_pid" 2>/dev/null | grep -v "^$game_window$" | head -n 1; }
+question_shown() { [ -n "$(other_window)" ]; }
+wait_for 10 "close question" question_shown
+question=$(other_window)
+echo "the launcher asks \"确实要关闭客户端吗？\"; answering OK"
+xdotool windowfocus --sync "$question" key Return
+finish

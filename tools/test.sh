@@ -4,8 +4,12 @@
 #   2. the shipped 32-bit Windows program (i686), built warning-free, and the proof that the launcher (i686 and
 #      x86_64) builds byte-identically in other folders;
 #   3. the same program for x86_64 with every Windows test, run under wine64; it holds the repository's test
-#      release key (the shipped build holds none unless the operator names one).
-# tools/test.sh [native] [i686] [windows] runs only the named stages (all by default).
+#      release key (the shipped build holds none unless the operator names one);
+#   4. the Linux launcher with its tests on an X display (Xvfb when none is set), with the real browser engine.
+#      WebKitGTK and GTK are not built for the sanitizers (their leak reports drown ours), so this stage has a
+#      tree of its own without them (build/linux, RelWithDebInfo); the sanitized tree of stage 1 builds the
+#      Linux front end too and runs its display-free tests.
+# tools/test.sh [native] [i686] [windows] [linux] runs only the named stages (all by default).
 # Extra arguments after "--" go to every ctest call (for example: -- -R Version).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +21,7 @@ while [ $# -gt 0 ]; do
     *) stages+=("$1"); shift ;;
   esac
 done
-[ ${#stages[@]} -gt 0 ] || stages=(native i686 windows)
+[ ${#stages[@]} -gt 0 ] || stages=(native i686 windows linux)
 want() { [[ " ${stages[*]} " == *" $1 "* ]]; }
 
 "$root/tools/setup.sh"
@@ -27,7 +31,8 @@ started=$SECONDS
 
 if want native; then
   echo "== native build (sanitizers)"
-  cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARSEL_SANITIZE=ON >/dev/null
+  cmake -S "$root" -B "$build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARSEL_SANITIZE=ON \
+    -DTARSEL_LINUX_UI_TESTS=OFF >/dev/null
   cmake --build "$build/native" -j "$jobs"
   ctest --test-dir "$build/native" --output-on-failure -j "$jobs" "${ctest_args[@]}"
 fi
@@ -49,6 +54,16 @@ if want windows; then
     -DTARSEL_UPDATE_PUBLIC_KEY="$root/tests/keys/release-test-public.pem" >/dev/null
   cmake --build "$build/x86_64" -j "$jobs"
   ctest --test-dir "$build/x86_64" --output-on-failure "${ctest_args[@]}"
+fi
+
+if want linux; then
+  echo "== Linux launcher, tests on an X display"
+  cmake -S "$root" -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARSEL_LINUX_UI_TESTS=ON \
+    -DTARSEL_UPDATE_PUBLIC_KEY="$root/tests/keys/release-test-public.pem" >/dev/null
+  cmake --build "$build/linux" -j "$jobs" --target tarsel ui_tests_linux
+  display=$("$root/tools/x-display" start "$build/linux/display")
+  trap '"$root/tools/x-display" stop "$build/linux/display"' EXIT
+  DISPLAY="$display" ctest --test-dir "$build/linux" -L ui_linux --output-on-failure "${ctest_args[@]}"
 fi
 
 echo "== all tests passed in $((SECONDS - started)) s"

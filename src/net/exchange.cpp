@@ -1,43 +1,17 @@
 #include "net/exchange.h"
 
-#include <algorithm>
 #include <memory>
 
+#include "core/http/body_input.h"
 #include "core/http/response_parser.h"
 
 namespace tarsel::net {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Large enough that a fast download takes few system calls, small enough to stay on the heap once.
-constexpr size_t kReceiveBufferBytes = 256 * 1024;
-
-class IdleClock {
- public:
-  explicit IdleClock(std::chrono::milliseconds limit) : limit_(limit), last_byte_(Clock::now()) {}
-  void Touch() { last_byte_ = Clock::now(); }
-  std::chrono::milliseconds Left() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(last_byte_ + limit_ - Clock::now());
-  }
-  void ThrowIfExpired(const char* while_doing) const {
-    if (Left().count() <= 0)
-      throw NetworkError(std::string("no byte ") + while_doing + " for " + std::to_string(limit_.count()) +
-                         " ms: the transfer stalled");
-  }
-
- private:
-  std::chrono::milliseconds limit_;
-  Clock::time_point last_byte_;
-};
-
-void Pump(const MessagePump& pump) {
-  if (pump) pump();
-}
-
-std::chrono::milliseconds Slice(const HttpLimits& limits, const IdleClock& idle) {
-  return std::max(std::chrono::milliseconds{0}, std::min(limits.read_wait_slice, idle.Left()));
-}
+// Bytes asked of the socket at once: large enough that a fast download takes few system calls.
+constexpr size_t kReceiveBytes = 256 * 1024;
+// The head, and the odd chunk framing that finds no spare room in the body, arrive here.
+constexpr size_t kHeadBufferBytes = 16 * 1024;
 
 http::ResponseLimits ParserLimits(const HttpLimits& limits) {
   http::ResponseLimits parser_limits;
@@ -47,8 +21,7 @@ http::ResponseLimits ParserLimits(const HttpLimits& limits) {
 }
 
 // False when the peer turned out to be gone before it took the whole request.
-bool SendAll(TcpSocket& socket, const std::string& request, const HttpLimits& limits, const MessagePump& pump,
-             IdleClock& idle) {
+bool SendAll(TcpSocket& socket, const std::string& request, const HttpLimits& limits, TransferWatch& watch) {
   size_t sent = 0;
   while (sent < request.size()) {
     size_t now = 0;
@@ -59,75 +32,114 @@ bool SendAll(TcpSocket& socket, const std::string& request, const HttpLimits& li
     }
     if (now > 0) {
       sent += now;
-      idle.Touch();
-    } else if (socket.WaitWritable(Slice(limits, idle)) == Readiness::kTimedOut) {
-      idle.ThrowIfExpired("sent");
+      watch.Sent();
+    } else {
+      socket.WaitWritable(watch.Slice(limits.read_wait_slice));
     }
-    Pump(pump);
+    watch.ThrowIfOverLimits("sent");
+    watch.Pump();
   }
   return true;
 }
 
+// The response as it arrives: the head through a small buffer, the body straight into its own storage.
+class ResponseReader {
+ public:
+  ResponseReader(const HttpLimits& limits, std::string& body)
+      : limits_(ParserLimits(limits)), body_(body), head_buffer_(std::make_unique<char[]>(kHeadBufferBytes)) {}
+
+  // One receive from the socket, taken by the parser.
+  struct Step {
+    TcpSocket::Received received;
+    http::ParseStep parsed;
+  };
+  Step ReceiveFrom(TcpSocket& socket) {
+    const http::BodyRoom room = http::OpenBodyInput(parser_, body_, kReceiveBytes, limits_);
+    if (room.size == 0) {
+      Step step{socket.Receive(head_buffer_.get(), kHeadBufferBytes), {}};
+      if (step.received.bytes > 0)
+        step.parsed =
+            http::FeedResponse(parser_, std::string_view(head_buffer_.get(), step.received.bytes), body_, limits_);
+      return step;
+    }
+    Step step;
+    try {
+      step.received = socket.Receive(body_.data() + room.offset, room.size);
+    } catch (...) {
+      http::CloseBodyInput(parser_, body_, room, 0, limits_);
+      throw;
+    }
+    step.parsed = http::CloseBodyInput(parser_, body_, room, step.received.bytes, limits_);
+    return step;
+  }
+
+  http::ResponseState& parser() { return parser_; }
+
+ private:
+  const http::ResponseLimits limits_;
+  std::string& body_;
+  http::ResponseState parser_{};
+  const std::unique_ptr<char[]> head_buffer_;
+};
+
 }  // namespace
 
 ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const HttpLimits& limits,
-                        const MessagePump& pump, const HeadCheck& check_head) {
+                        TransferWatch& watch, const HeadCheck& check_head) {
   ExchangeResult result;
-  IdleClock idle(limits.idle_timeout);
-  if (!SendAll(socket, request, limits, pump, idle)) {
+  watch.StartExchange();
+  if (!SendAll(socket, request, limits, watch)) {
     result.outcome = ExchangeResult::Outcome::kClosedBeforeResponse;
     return result;
   }
 
-  const http::ResponseLimits parser_limits = ParserLimits(limits);
-  http::ResponseState parser{};
-  const auto buffer = std::make_unique<char[]>(kReceiveBufferBytes);
+  ResponseReader reader(limits, result.body);
+  http::ResponseState& parser = reader.parser();
   bool any_byte = false;
   bool head_checked = false;
   for (;;) {
-    if (socket.WaitReadable(Slice(limits, idle)) == Readiness::kTimedOut) {
-      // Checked before the pump: a pump that ran long (a modal box) must not fail a transfer whose data waits.
-      idle.ThrowIfExpired("received");
-      Pump(pump);
-      continue;
-    }
-    TcpSocket::Received received;
-    try {
-      received = socket.Receive(buffer.get(), kReceiveBufferBytes);
-    } catch (const ConnectionLost&) {
-      if (!any_byte) {
-        result.outcome = ExchangeResult::Outcome::kClosedBeforeResponse;
+    // Whatever the wait says (a socket can report "ready" with nothing to give, for urgent data say), the
+    // limits are checked and the pump called before the next wait.
+    if (socket.WaitReadable(watch.Slice(limits.read_wait_slice)) == Readiness::kReady) {
+      ResponseReader::Step step;
+      try {
+        step = reader.ReceiveFrom(socket);
+      } catch (const ConnectionLost&) {
+        if (!any_byte) {
+          result.outcome = ExchangeResult::Outcome::kClosedBeforeResponse;
+          return result;
+        }
+        throw;
+      }
+      if (step.received.closed) {
+        if (!any_byte) {
+          result.outcome = ExchangeResult::Outcome::kClosedBeforeResponse;
+          return result;
+        }
+        if (http::FinishAtClose(parser) != http::ParseStatus::kDone)
+          throw NetworkError(std::string("broken response: ") + parser.error);
+        if (!head_checked && check_head) check_head(parser.head);
+        result.reusable = false;
         return result;
       }
-      throw;
-    }
-    if (received.would_block) continue;
-    if (received.closed) {
-      if (!any_byte) {
-        result.outcome = ExchangeResult::Outcome::kClosedBeforeResponse;
-        return result;
+      if (step.received.bytes > 0) {
+        any_byte = true;
+        watch.Received(step.received.bytes);
+        if (step.parsed.status == http::ParseStatus::kError)
+          throw NetworkError(std::string("broken response: ") + parser.error);
+        if (!head_checked && parser.HeadComplete()) {
+          head_checked = true;
+          if (check_head) check_head(parser.head);
+        }
+        if (step.parsed.status == http::ParseStatus::kDone) {
+          // Bytes after the response were never asked for: the connection's state is unknown, so it is not reused.
+          result.reusable = http::ConnectionReusable(parser) && step.parsed.consumed == step.received.bytes;
+          return result;
+        }
       }
-      if (http::FinishAtClose(parser) != http::ParseStatus::kDone)
-        throw NetworkError(std::string("broken response: ") + parser.error);
-      if (!head_checked && check_head) check_head(parser.head);
-      result.reusable = false;
-      return result;
     }
-    any_byte = true;
-    idle.Touch();
-    const http::ParseStep step =
-        http::FeedResponse(parser, std::string_view(buffer.get(), received.bytes), result.body, parser_limits);
-    if (step.status == http::ParseStatus::kError) throw NetworkError(std::string("broken response: ") + parser.error);
-    if (!head_checked && parser.HeadComplete()) {
-      head_checked = true;
-      if (check_head) check_head(parser.head);
-    }
-    if (step.status == http::ParseStatus::kDone) {
-      // Bytes after the response were never asked for: the connection's state is unknown, so it is not reused.
-      result.reusable = http::ConnectionReusable(parser) && step.consumed == received.bytes;
-      return result;
-    }
-    Pump(pump);
+    watch.ThrowIfOverLimits("received");
+    watch.Pump();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/http/response_head.h"
 #include "net/http_client.h"
 #include "net/socket.h"
+#include "net/transfer_watch.h"
 
 namespace tarsel::net {
 
@@ -26,9 +27,10 @@ struct ExchangeResult {
 using HeadCheck = std::function<void(const http::ResponseHead&)>;
 
 // Sends `request` and reads the whole response. Every wait lasts at most limits.read_wait_slice and is
-// followed by a pump call, as is every piece of data sent or received; no byte for limits.idle_timeout
-// fails the transfer. Throws NetworkError for every failure other than kClosedBeforeResponse.
+// followed by the watch's limit checks and a pump call, as is every piece of data sent or received.
+// Throws NetworkError for every failure other than kClosedBeforeResponse, TransferAbandoned when the pump
+// reports a quit request.
 ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const HttpLimits& limits,
-                        const MessagePump& pump, const HeadCheck& check_head);
+                        TransferWatch& watch, const HeadCheck& check_head);
 
 }  // namespace tarsel::net

@@ -46,7 +46,9 @@ HttpClient::HttpClient(Endpoint server, MessagePump pump, HttpLimits limits)
 
 HttpClient::~HttpClient() = default;
 
-std::string HttpClient::Get(const std::string& path) {
+std::string HttpClient::Get(const std::string& path) { return Get(path, state_->limits); }
+
+std::string HttpClient::Get(const std::string& path, const HttpLimits& limits) {
   State& s = *state_;
   NotReentered guard(s.busy);
   const std::string request =
@@ -56,6 +58,7 @@ std::string HttpClient::Get(const std::string& path) {
     if (auto failure = http::ResponseFailure(head)) throw NetworkError(*failure);
   };
 
+  TransferWatch watch(limits, s.pump);
   // The socket lives outside the exchange so that any failure, thrown or not, drops it.
   TcpSocket socket = std::move(s.kept);
   // Anything readable on an idle kept connection is its end or bytes never asked for (some hosts say
@@ -63,10 +66,10 @@ std::string HttpClient::Get(const std::string& path) {
   if (socket && socket.WaitReadable(std::chrono::milliseconds{0}) == Readiness::kReady) socket = TcpSocket();
   const bool reusing = static_cast<bool>(socket);
   for (int attempt = 0;; ++attempt) {
-    if (!socket) socket = ConnectPumped(s.server, s.limits, s.pump);
+    if (!socket) socket = ConnectPumped(s.server, limits, watch);
     ExchangeResult result;
     try {
-      result = Exchange(socket, request, s.limits, s.pump, check_head);
+      result = Exchange(socket, request, limits, watch, check_head);
     } catch (const std::bad_alloc&) {
       // A body within the cap can still be more than a 32-bit process finds room for: a transfer failure too.
       throw NetworkError("the response from " + s.server.host + " is too large to hold in memory");

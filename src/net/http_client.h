@@ -20,16 +20,38 @@ class NetworkError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Dispatches the window messages that wait (the UI thread's "anti-freeze").
-using MessagePump = std::function<void()>;
+// The program is ending (the pump has seen a quit request) while a transfer was under way. The transfer
+// has been stopped and nothing of its body kept. Deliberately not a NetworkError: nothing failed, so the
+// caller ends its work without telling the user about the network.
+class TransferAbandoned : public std::runtime_error {
+ public:
+  TransferAbandoned() : std::runtime_error("the transfer was abandoned: the program is ending") {}
+};
 
-// Every limit of the client, in one place. Tests shorten them; the program uses the defaults.
+// Dispatches the window messages that wait (the UI thread's "anti-freeze"). Returns true to go on, false
+// once it has seen a quit request: the running transfer then ends at once with TransferAbandoned.
+using MessagePump = std::function<bool()>;
+
+// Every limit of the client, in one place. Tests shorten them; the program picks them per fetch.
+// Each limit that runs out fails the transfer with a NetworkError that names it. Time spent inside the
+// pump (a modal box, say) counts towards the whole-transfer limit but not towards the idle and low-speed
+// limits: the socket was not being read meanwhile.
 struct HttpLimits {
   std::chrono::milliseconds connect_timeout{120'000};
   std::chrono::milliseconds pump_interval_while_connecting{125};
   std::chrono::milliseconds read_wait_slice{250};  // longest wait for data between two pump calls
   std::chrono::milliseconds idle_timeout{60'000};  // no byte for this long: the transfer fails
+  // The whole Get, from its call to the body's last byte (connecting, and reconnecting when a kept
+  // connection turns out closed, included); 0: no limit.
+  std::chrono::milliseconds transfer_timeout{0};
+  // Too slow to go on: fewer than low_speed_bytes of the response arrived within one period of
+  // low_speed_period. Periods are consecutive, not sliding: the first starts when the request starts to
+  // go out, each next one when the last has been judged. 0 bytes: no such limit.
+  uint64_t low_speed_bytes = 0;
+  std::chrono::milliseconds low_speed_period{30'000};
   size_t max_header_bytes = 64 * 1024;
+  // The body's size cap: a larger Content-Length fails before any memory is taken for it, a chunked or
+  // close-delimited body as soon as it grows past it.
   uint64_t max_body_bytes = uint64_t{512} * 1024 * 1024;
 };
 
@@ -48,10 +70,13 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // GET `path` (absolute, starting with "/") from the server; returns the whole body or throws NetworkError.
+  // GET `path` (absolute, starting with "/") from the server; returns the whole body or throws NetworkError
+  // (or TransferAbandoned when the pump reports a quit request).
   // Cookies set by earlier responses go back when they match the URL; the connection is kept for the next
   // Get unless the server closed it or said it would.
   std::string Get(const std::string& path);
+  // The same under limits of its own, for fetches that need other ones than the client's.
+  std::string Get(const std::string& path, const HttpLimits& limits);
 
  private:
   struct State;

@@ -4,8 +4,8 @@
 
 namespace tarsel::net {
 
-TcpSocket ConnectPumped(const Endpoint& server, const HttpLimits& limits, const MessagePump& pump) {
-  using Clock = std::chrono::steady_clock;
+TcpSocket ConnectPumped(const Endpoint& server, const HttpLimits& limits, TransferWatch& watch) {
+  using Clock = TransferWatch::Clock;
   const std::vector<SocketAddress> addresses = ResolveHost(server.host, server.port);
   const auto deadline = Clock::now() + limits.connect_timeout;
   std::string failures;
@@ -19,13 +19,15 @@ TcpSocket ConnectPumped(const Endpoint& server, const HttpLimits& limits, const 
           throw NetworkError("connecting to " + server.host + " (" + address.text + ") got no answer within " +
                              std::to_string(limits.connect_timeout.count()) + " ms");
         }
-        if (socket.WaitConnected(std::min(left, limits.pump_interval_while_connecting)) == Readiness::kReady)
+        if (socket.WaitConnected(watch.Slice(std::min(left, limits.pump_interval_while_connecting))) ==
+            Readiness::kReady)
           return socket;
-        if (pump) pump();
+        watch.ThrowIfOverLimits("");
+        watch.Pump();
       }
     } catch (const NetworkError& e) {
       // Out of time: no other address gets a chance. Refused or unreachable: the next one does.
-      if (Clock::now() >= deadline) throw;
+      if (Clock::now() >= deadline || watch.OutOfTime()) throw;
       failures += (failures.empty() ? "" : "; ") + std::string(e.what());
     }
   }

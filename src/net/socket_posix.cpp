@@ -108,6 +108,7 @@ Readiness TcpSocket::WaitConnected(std::chrono::milliseconds slice) {
 }
 
 Readiness TcpSocket::WaitReadable(std::chrono::milliseconds slice) {
+  // POLLIN alone: urgent data (POLLPRI) is not asked for, as recv would not give it.
   short revents = 0;
   return Poll(static_cast<int>(handle_), POLLIN, slice, &revents);
 }

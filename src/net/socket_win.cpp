@@ -86,7 +86,10 @@ Readiness Select(SOCKET socket, Interest interest, std::chrono::milliseconds sli
   FD_ZERO(&failures);
   if (interest == kRead) FD_SET(socket, &readable);
   if (interest != kRead) FD_SET(socket, &writable);
-  FD_SET(socket, &failures);
+  // The exception set means a failed connection attempt only while connecting; on a connected socket it
+  // reports urgent (out-of-band) data, which recv does not give: watched then, it would make every wait
+  // "ready" with nothing to read.
+  if (interest == kConnect) FD_SET(socket, &failures);
   const int64_t ms = std::max<int64_t>(slice.count(), 0);
   timeval timeout{static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
   const int ready = select(0, &readable, &writable, &failures, &timeout);

@@ -26,30 +26,31 @@ net::Endpoint DownloadEndpoint() {
   }
 }
 
-// While a transfer waits, the windows keep being served: they paint, and the login browser's events (the
-// hand-off among them) run in the middle of the check.
-void ServeWindows() { ServeWaitingEvents(); }
-
-std::optional<std::string> Fetch(net::HttpClient& client, const char* path) {
+// A failed transfer is told to the player; one abandoned because the program is ending is not.
+std::optional<std::string> Fetch(net::HttpClient& client, const char* path, const net::HttpLimits& limits) {
   try {
-    return client.Get(path);
+    return client.Get(path, limits);
   } catch (const net::NetworkError&) {
     ShowInformation(kNetworkFailure);
-    return std::nullopt;
+  } catch (const net::TransferAbandoned&) {
+    // Nothing failed: the program is ending, and the player has already said so.
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window) {
+UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window, const UpdateFetchLimits& limits) {
   std::optional<net::HttpClient> client;
   try {
-    client.emplace(DownloadEndpoint(), ServeWindows);
+    // While a transfer waits, the windows keep being served: they paint, and the login browser's events (the
+    // hand-off among them) run in the middle of the check. A quit request seen meanwhile ends the transfer.
+    client.emplace(DownloadEndpoint(), [] { return ServeWaitingEvents(); });
   } catch (const net::NetworkError&) {
     ShowInformation(kNetworkFailure);
     return UpdateCheckOutcome::kEndHandler;
   }
-  std::optional<std::string> manifest = Fetch(*client, kReleasePaths.manifest);
+  std::optional<std::string> manifest = Fetch(*client, kReleasePaths.manifest, limits.manifest);
   if (!manifest) return UpdateCheckOutcome::kEndHandler;
   const ManifestValues offered = ReadManifest(std::move(*manifest));
 
@@ -64,7 +65,7 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
 
   ShowInformation(kUpdateNoticeBefore + offered.current_version + kUpdateNoticeAfter);
 
-  std::optional<std::string> executable = Fetch(*client, kReleasePaths.executable);
+  std::optional<std::string> executable = Fetch(*client, kReleasePaths.executable, limits.executable);
   if (!executable) return UpdateCheckOutcome::kEndHandler;
   // Downloaded code is never run unchecked: the release key must have signed this version and these bytes.
   if (!IsGenuineRelease(offered.current_version, *executable, offered.signature)) {

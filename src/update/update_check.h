@@ -7,17 +7,22 @@
 #include <functional>
 #include <string>
 
+#include "update/update_limits.h"
+
 namespace tarsel {
 
 enum class UpdateCheckOutcome {
-  kGoOn,       // no update, or the new copy has taken over and a quit was requested: the start-up work goes on
-  kEndHandler  // a transfer failed or the download was not genuine: the player was told, the work ends here
+  kGoOn,  // no update, or the new copy has taken over and a quit was requested: the start-up work goes on
+  // A transfer failed or the download was not genuine (the player was told), or a quit request came while a
+  // transfer waited (the program is ending): the work ends here.
+  kEndHandler
 };
 
 // Runs the check. `close_login_window` closes the login window once the new copy has been started. Errors
 // other than transfer failures (a file that cannot be written, a version that does not convert) are thrown
 // for the error box.
-UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window);
+UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window,
+                                  const UpdateFetchLimits& limits = {});
 
 // ---- What each platform provides ----
 

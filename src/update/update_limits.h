@@ -1,9 +1,36 @@
-// Every time limit of the self-update, in one place.
+// Every limit of the self-update, in one place.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+
+#include "net/http_client.h"
 
 namespace tarsel {
+
+// The manifest is a few lines, fetched at every start before any window shows: a host that sends more, or takes
+// longer than the connection itself may, is not serving one.
+inline constexpr uint64_t kManifestMaxBytes = 64 * 1024;
+inline constexpr std::chrono::milliseconds kManifestTransferTimeout{120'000};
+// The executable is the whole program (well under 1 MiB today): room to grow a hundredfold. A host too slow to
+// deliver it gives way, as curl's --speed-limit does: fewer than this many bytes in one period fails it.
+inline constexpr uint64_t kExecutableMaxBytes = 64 * 1024 * 1024;
+inline constexpr uint64_t kExecutableLowSpeedBytes = 30 * 1024;
+inline constexpr std::chrono::milliseconds kExecutableLowSpeedPeriod{30'000};
+
+// What each of the two fetches may take. Tests shorten them; the program uses the defaults.
+struct UpdateFetchLimits {
+  net::HttpLimits manifest;
+  net::HttpLimits executable;
+
+  UpdateFetchLimits() {
+    manifest.max_body_bytes = kManifestMaxBytes;
+    manifest.transfer_timeout = kManifestTransferTimeout;
+    executable.max_body_bytes = kExecutableMaxBytes;
+    executable.low_speed_bytes = kExecutableLowSpeedBytes;
+    executable.low_speed_period = kExecutableLowSpeedPeriod;
+  }
+};
 
 struct ReplacementLimits {
   // The new copy waits this long before it first looks at the old file.

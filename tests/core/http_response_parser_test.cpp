@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "core/http/body_input.h"
 #include "core/http/response_parser.h"
 
 namespace tarsel::http {
@@ -129,15 +131,29 @@ const ResponseCase kCases[] = {
 
 class ResponseParserTable : public ::testing::TestWithParam<ResponseCase> {
  protected:
-  // Feeds `bytes` in pieces of `piece` bytes and, when the parser still wants more, tells it of the close.
-  static void Run(const ResponseCase& c, size_t piece) {
+  enum class Delivery {
+    kFed,        // every byte through FeedResponse
+    kIntoTheBody  // body bytes written straight into the rooms the parser opens, as a socket would
+  };
+
+  // Delivers `bytes` in pieces of at most `piece` bytes and, when the parser still wants more, tells it of
+  // the close.
+  static void Run(const ResponseCase& c, size_t piece, Delivery delivery = Delivery::kFed) {
     ResponseState state{};
     std::string body;
     size_t offset = 0;
     ParseStep step;
     while (offset < c.bytes.size()) {
-      const size_t size = std::min(piece, c.bytes.size() - offset);
-      step = FeedResponse(state, std::string_view(c.bytes).substr(offset, size), body, c.limits);
+      const BodyRoom room =
+          delivery == Delivery::kIntoTheBody ? OpenBodyInput(state, body, piece, c.limits) : BodyRoom{};
+      size_t size = std::min(piece, c.bytes.size() - offset);
+      if (room.size > 0) {
+        size = std::min(size, room.size);
+        std::memcpy(body.data() + room.offset, c.bytes.data() + offset, size);
+        step = CloseBodyInput(state, body, room, size, c.limits);
+      } else {
+        step = FeedResponse(state, std::string_view(c.bytes).substr(offset, size), body, c.limits);
+      }
       ASSERT_LE(step.consumed, size);
       offset += step.consumed;
       if (step.status != ParseStatus::kNeedMore) break;
@@ -145,6 +161,11 @@ class ResponseParserTable : public ::testing::TestWithParam<ResponseCase> {
     }
     ParseStatus final_status = step.status;
     const bool closed = final_status == ParseStatus::kNeedMore;
+    if (closed && delivery == Delivery::kIntoTheBody) {
+      // The receive that finds the close brings nothing into the room it was given.
+      const BodyRoom room = OpenBodyInput(state, body, piece, c.limits);
+      if (room.size > 0) CloseBodyInput(state, body, room, 0, c.limits);
+    }
     if (closed) final_status = FinishAtClose(state);
 
     switch (c.expect) {
@@ -171,6 +192,9 @@ class ResponseParserTable : public ::testing::TestWithParam<ResponseCase> {
 TEST_P(ResponseParserTable, Whole) { Run(GetParam(), GetParam().bytes.size() + 1); }
 TEST_P(ResponseParserTable, ByteByByte) { Run(GetParam(), 1); }
 TEST_P(ResponseParserTable, InSevenBytePieces) { Run(GetParam(), 7); }
+TEST_P(ResponseParserTable, IntoTheBodyWhole) { Run(GetParam(), GetParam().bytes.size() + 1, Delivery::kIntoTheBody); }
+TEST_P(ResponseParserTable, IntoTheBodyByteByByte) { Run(GetParam(), 1, Delivery::kIntoTheBody); }
+TEST_P(ResponseParserTable, IntoTheBodyInSevenBytePieces) { Run(GetParam(), 7, Delivery::kIntoTheBody); }
 
 INSTANTIATE_TEST_SUITE_P(Responses, ResponseParserTable, ::testing::ValuesIn(kCases), CaseName);
 

@@ -14,12 +14,12 @@
 namespace tarsel::gfx {
 namespace {
 
-// Where the build's source folder lies; under Wine the machine's root is drive Z:.
-std::string SkinPath(const std::string& folder, const std::string& name) {
+// A path of this machine as the test program sees it; under Wine the machine's root is drive Z:.
+std::string HostPath(const std::string& path) {
 #ifdef _WIN32
-  return "Z:" + folder + "/skins/" + name;
+  return "Z:" + path;
 #else
-  return folder + "/skins/" + name;
+  return path;
 #endif
 }
 
@@ -30,7 +30,7 @@ struct SkinFile {
 
 SkinFile Load(const std::string& name, const std::string& folder = TARSEL_SOURCE_DIR "/assets") {
   SkinFile skin;
-  skin.bytes = test::ReadFileBytes(SkinPath(folder, name));
+  skin.bytes = test::ReadFileBytes(HostPath(folder + "/skins/" + name));
   skin.image = DecodePng(reinterpret_cast<const uint8_t*>(skin.bytes.data()), skin.bytes.size());
   return skin;
 }
@@ -268,6 +268,27 @@ TEST(Foot, HasNoAlphaAndRunsFromOliveToBrownInBands) {
   EXPECT_LT(Brightness(bottom), 200);
 }
 
+// Both programs show one icon: the PNG the Linux program carries holds the pixels of the Windows icon file's
+// one 32 x 32 image (32 bits, bottom-up BGRA after the 6-byte header, one 16-byte entry and a 40-byte header).
+TEST(Icon, PngHoldsThePixelsOfTheIconFile) {
+  const std::string ico = test::ReadFileBytes(HostPath(TARSEL_SOURCE_DIR "/assets/mainicon.ico"));
+  const std::string png = test::ReadFileBytes(HostPath(TARSEL_SOURCE_DIR "/assets/mainicon.png"));
+  const Image icon = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+  ASSERT_EQ(icon.width, 32);
+  ASSERT_EQ(icon.height, 32);
+  constexpr size_t kPixels = 6 + 16 + 40;
+  ASSERT_GE(ico.size(), kPixels + 32 * 32 * 4);
+  int opaque = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const size_t at = kPixels + (static_cast<size_t>(31 - y) * 32 + x) * 4;
+      const auto byte = [&](size_t i) { return static_cast<uint8_t>(ico[at + i]); };
+      ASSERT_EQ(icon.at(x, y), PremultipliedPixel({byte(2), byte(1), byte(0)}, byte(3))) << x << ", " << y;
+      opaque += byte(3) == 255;
+    }
+  EXPECT_GT(opaque, 300) << "a picture, not an empty square";
+}
+
 #ifndef _WIN32
 // The generator is a native program, so this one runs natively only.
 TEST(SkinPictures, AreExactlyWhatTheGeneratorDraws) {
@@ -285,8 +306,11 @@ TEST(SkinPictures, AreExactlyWhatTheGeneratorDraws) {
     EXPECT_EQ(committed.image.height, drawn.image.height);
     EXPECT_TRUE(committed.image.pixels == drawn.image.pixels) << "run tools/make-assets.sh and commit the pictures";
   }
-  EXPECT_EQ(test::ReadFileBytes(out.path() / "mainicon.ico"),
-            test::ReadFileBytes(TARSEL_SOURCE_DIR "/assets/mainicon.ico"));
+  for (const char* icon : {"mainicon.ico", "mainicon.png"}) {
+    EXPECT_EQ(test::ReadFileBytes(out.path() / icon),
+              test::ReadFileBytes(std::string(TARSEL_SOURCE_DIR "/assets/") + icon))
+        << icon;
+  }
 }
 #endif
 

@@ -349,7 +349,12 @@ TEST(HttpClient, SilentHostFailsAfterTheIdleLimitWhilePumping) {
   limits.read_wait_slice = 50ms;
   int pumps = 0;
   auto client = ClientFor(
-      host, [&] { ++pumps; }, limits);
+      host,
+      [&] {
+        ++pumps;
+        return true;
+      },
+      limits);
   EXPECT_THROW(client.Get("/file"), NetworkError);
   EXPECT_GE(pumps, 3);  // 300 ms of silence in waits of at most 50 ms, a pump after each
 }
@@ -369,7 +374,12 @@ TEST(HttpClient, UnansweredConnectAttemptGivesUpAtTheLimitWhilePumping) {
   limits.connect_timeout = 700ms;
   int pumps = 0;
   HttpClient client(
-      ParseEndpoint(stalled.address()), [&] { ++pumps; }, limits);
+      ParseEndpoint(stalled.address()),
+      [&] {
+        ++pumps;
+        return true;
+      },
+      limits);
   try {
     client.Get("/file");
     FAIL() << "no failure";
@@ -386,7 +396,10 @@ TEST(HttpClient, PumpsWhileASlowBodyDribblesIn) {
   answer.piece_delay = 30ms;
   RecordingHttpHost host({answer});
   std::set<int> progress_seen_by_pump;
-  auto client = ClientFor(host, [&] { progress_seen_by_pump.insert(host.PiecesSent()); });
+  auto client = ClientFor(host, [&] {
+    progress_seen_by_pump.insert(host.PiecesSent());
+    return true;
+  });
   EXPECT_EQ(client.Get("/file"), body);
   // The pump ran at many points of the transfer, not only before or after it.
   EXPECT_GE(progress_seen_by_pump.size(), 5u);
@@ -408,6 +421,7 @@ TEST(HttpClient, RefusesToBeReenteredFromThePump) {
     } catch (const std::logic_error&) {
       refused = true;
     }
+    return true;
   });
   self = &client;
   EXPECT_EQ(client.Get("/file"), "slow");

@@ -140,6 +140,14 @@ bool LoopbackSocket::SendAll(const char* data, size_t size) const {
   return true;
 }
 
+bool LoopbackSocket::SendUrgent(char byte) const {
+#ifdef _WIN32
+  return send(ToNative(handle_), &byte, 1, MSG_OOB) == 1;
+#else
+  return send(ToNative(handle_), &byte, 1, MSG_OOB | MSG_NOSIGNAL) == 1;
+#endif
+}
+
 void LoopbackSocket::ResetOnClose() const {
   linger option{};
   option.l_onoff = 1;

@@ -30,6 +30,8 @@ class LoopbackSocket {
   long Receive(char* buffer, size_t capacity) const;
   bool SendAll(const char* data, size_t size) const;
   bool SendAll(const std::string& bytes) const { return SendAll(bytes.data(), bytes.size()); }
+  // One byte of urgent data (TCP's out-of-band byte).
+  bool SendUrgent(char byte) const;
   // Makes the next close send a reset instead of an orderly end.
   void ResetOnClose() const;
   void Close();

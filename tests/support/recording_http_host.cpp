@@ -82,9 +82,14 @@ bool RecordingHttpHost::Answer(const LoopbackSocket& connection, const ScriptedA
     return false;
   }
   const size_t piece = answer.piece_bytes == 0 ? std::max<size_t>(answer.bytes.size(), 1) : answer.piece_bytes;
-  for (size_t offset = 0; offset < answer.bytes.size(); offset += piece) {
+  for (size_t offset = 0, end = 0; offset < answer.bytes.size(); offset = end) {
+    end = std::min(offset + piece, answer.bytes.size());
+    for (size_t cut : answer.urgent_at)
+      if (cut > offset && cut < end) end = cut;
+    const auto& urgent = answer.urgent_at;
+    if (std::find(urgent.begin(), urgent.end(), offset) != urgent.end() && !connection.SendUrgent('!')) return false;
     if (answer.piece_delay.count() > 0 && !Pause(answer.piece_delay)) return false;
-    if (!connection.SendAll(answer.bytes.data() + offset, std::min(piece, answer.bytes.size() - offset))) return false;
+    if (!connection.SendAll(answer.bytes.data() + offset, end - offset)) return false;
     ++pieces_sent_;
   }
   if (answer.reset_after) connection.ResetOnClose();

@@ -24,6 +24,10 @@ struct ScriptedAnswer {
   bool close_after = false;                  // end the connection once the bytes are out
   bool reset_after = false;                  // abort the connection (RST) once the bytes are out
   bool silent = false;                       // send nothing and hold the connection until the host stops
+  // Offsets into `bytes` where one byte of urgent (out-of-band) data goes out first, just before the pause
+  // of the piece that starts there (pieces are also cut at these offsets). Urgent data is not part of the
+  // stream a client reads.
+  std::vector<size_t> urgent_at;
 
   static ScriptedAnswer Ok(const std::string& body, const std::string& extra_headers = "");
   static ScriptedAnswer Raw(std::string bytes) { return ScriptedAnswer{std::move(bytes)}; }

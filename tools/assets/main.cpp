@@ -1,4 +1,5 @@
-// make_assets <folder>: draws every picture of the launcher into <folder> (the icon) and <folder>/skins.
+// make_assets <folder>: draws every picture of the launcher into <folder> (the icon, as the Windows icon file and
+// as the PNG the Linux program carries) and <folder>/skins.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
   const std::string skins = dir + "/skins";
   try {
     std::filesystem::create_directories(skins);
-    art::write_ico_32bpp(dir + "/mainicon.ico", art::draw_icon());
+    const art::Canvas icon = art::draw_icon();
+    art::write_ico_32bpp(dir + "/mainicon.ico", icon);
+    art::write_png_rgba(dir + "/mainicon.png", icon);
     art::write_png_rgba(skins + "/login_background.png", art::draw_login_background());
     art::write_png_rgba(skins + "/close_normal.png", art::draw_close_normal());
     art::write_png_rgba(skins + "/close_hover.png", art::draw_close_hover());

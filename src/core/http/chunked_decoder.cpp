@@ -1,6 +1,9 @@
 #include "core/http/chunked_decoder.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "core/http/body_growth.h"
 
 namespace tarsel::http {
 namespace {
@@ -18,9 +21,9 @@ ParseStep Fail(ChunkedState& state, const char* why, size_t consumed) {
   return {ParseStatus::kError, consumed};
 }
 
-}  // namespace
-
-ParseStep DecodeChunked(ChunkedState& state, std::string_view input, std::string& body, const ResponseLimits& limits) {
+// The one state machine behind both entry points; `emit` takes each run of chunk data found in `input`.
+template <typename Emit>
+ParseStep Decode(ChunkedState& state, std::string_view input, const ResponseLimits& limits, Emit&& emit) {
   size_t i = 0;
   // The size line has ended: a zero size starts the trailer, any other the chunk's data.
   auto end_size_line = [&] {
@@ -31,7 +34,7 @@ ParseStep DecodeChunked(ChunkedState& state, std::string_view input, std::string
   while (i < input.size()) {
     if (state.phase == ChunkedPhase::kData) {
       const size_t take = static_cast<size_t>(std::min<uint64_t>(state.chunk_size, input.size() - i));
-      body.append(input.data() + i, take);
+      emit(input.data() + i, take);
       i += take;
       state.chunk_size -= take;
       if (state.chunk_size == 0) state.phase = ChunkedPhase::kDataCr;
@@ -148,6 +151,27 @@ ParseStep DecodeChunked(ChunkedState& state, std::string_view input, std::string
   if (state.phase == ChunkedPhase::kDone) return {ParseStatus::kDone, i};
   if (state.phase == ChunkedPhase::kError) return {ParseStatus::kError, i};
   return {ParseStatus::kNeedMore, i};
+}
+
+}  // namespace
+
+ParseStep DecodeChunked(ChunkedState& state, std::string_view input, std::string& body, const ResponseLimits& limits) {
+  return Decode(state, input, limits, [&](const char* data, size_t size) {
+    ReserveForGrowth(body, body.size() + size, limits.max_body_bytes);
+    body.append(data, size);
+  });
+}
+
+ParseStep DecodeChunkedInPlace(ChunkedState& state, char* data, size_t size, size_t* kept,
+                               const ResponseLimits& limits) {
+  char* out = data;
+  const ParseStep step = Decode(state, std::string_view(data, size), limits, [&](const char* run, size_t length) {
+    // Data already where it belongs (no framing before it in this call) stays put.
+    if (run != out) std::memmove(out, run, length);
+    out += length;
+  });
+  *kept = static_cast<size_t>(out - data);
+  return step;
 }
 
 }  // namespace tarsel::http

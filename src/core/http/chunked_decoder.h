@@ -44,4 +44,9 @@ inline constexpr size_t kMaxChunkLineBytes = 4096;
 // or a trailer block over limits.max_header_bytes is an error.
 ParseStep DecodeChunked(ChunkedState& state, std::string_view input, std::string& body, const ResponseLimits& limits);
 
+// The same over bytes that already lie where the body goes: the chunk data among the `size` bytes at
+// `data` is moved to their front, framing dropped, and *kept tells how many bytes of data are there now.
+ParseStep DecodeChunkedInPlace(ChunkedState& state, char* data, size_t size, size_t* kept,
+                               const ResponseLimits& limits);
+
 }  // namespace tarsel::http

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/http/ascii_text.h"
+#include "core/http/body_growth.h"
 
 namespace tarsel::http {
 namespace {
@@ -161,6 +163,7 @@ ParseStep TakeLine(ResponseState& state, std::string_view line, std::string& bod
 }  // namespace
 
 ParseStep FeedResponse(ResponseState& state, std::string_view input, std::string& body, const ResponseLimits& limits) {
+  body.resize(body.size() - std::exchange(state.spare_room, 0));
   size_t i = 0;
   while (i < input.size()) {
     switch (state.phase) {
@@ -208,6 +211,7 @@ ParseStep FeedResponse(ResponseState& state, std::string_view input, std::string
       case ResponsePhase::kBodyUntilClose: {
         const size_t take = input.size() - i;
         if (body.size() + take > limits.max_body_bytes) return Fail(state, "body larger than the limit", i);
+        ReserveForGrowth(body, body.size() + take, limits.max_body_bytes);
         body.append(input.data() + i, take);
         i += take;
         break;

@@ -32,6 +32,9 @@ struct ResponseState {
   uint64_t body_left = 0;  // while the body is read by its length
   bool body_until_close = false;
   ChunkedState chunked{};
+  // Bytes at the end of the body string beyond the body so far: room that OpenBodyInput zero-filled and
+  // the last receive did not use, kept for the next one (see body_input.h).
+  size_t spare_room = 0;
   const char* error = nullptr;  // what went wrong, once phase is kError
 
   // The final response's header block has ended: status and fields are known.

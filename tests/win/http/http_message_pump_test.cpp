@@ -1,15 +1,18 @@
 // The UI thread stays served while the client waits: a real window receives messages posted from
-// another thread, dispatched by the pump the client calls, while a connection attempt goes unanswered
-// and while the host dribbles a body.
+// another thread, dispatched by the pump the client calls, while a connection attempt goes unanswered,
+// while the host dribbles a body and while urgent data makes the socket look ready. A quit request
+// that the pump finds ends the transfer.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "net/http_client.h"
 #include "platform_win/unique_handle.h"
+#include "support/process_cpu_time.h"
 #include "support/recording_http_host.h"
 
 namespace tarsel {
@@ -18,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr UINT kPing = WM_APP + 1;
+constexpr UINT kQuitNow = WM_APP + 2;  // the window asks the program to end, as a close would
 constexpr wchar_t kClassName[] = L"TarselHttpPumpTestWindow";
 
 // What the window saw; the window procedure reaches it through GWLP_USERDATA.
@@ -36,16 +40,22 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM
     }
     return 0;
   }
+  if (message == kQuitNow) {
+    PostQuitMessage(0);
+    return 0;
+  }
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// The launcher's pump: hand every waiting message to its window.
-void PumpWaitingMessages() {
+// The launcher's pump: hand every waiting message to its window; false once the quit request is found.
+bool PumpWaitingMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return false;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  return true;
 }
 
 class HttpMessagePump : public ::testing::Test {
@@ -69,11 +79,18 @@ class HttpMessagePump : public ::testing::Test {
     UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
   }
 
-  // Another thread posts a ping every 10 ms, as the browser's events arrive while the UI thread is busy.
-  void StartPosting() {
-    poster_ = std::thread([this, target = window_.get()] {
+  // Another thread posts a ping every 10 ms, as the browser's events arrive while the UI thread is busy;
+  // with `quit_after`, it then asks the window to end the program.
+  void StartPosting(std::optional<std::chrono::milliseconds> quit_after = std::nullopt) {
+    poster_ = std::thread([this, quit_after, target = window_.get()] {
+      const auto start = std::chrono::steady_clock::now();
+      bool quit_posted = false;
       while (!stop_posting_) {
         PostMessageW(target, kPing, 0, 0);
+        if (quit_after && !quit_posted && std::chrono::steady_clock::now() - start >= *quit_after) {
+          PostMessageW(target, kQuitNow, 0, 0);
+          quit_posted = true;
+        }
         std::this_thread::sleep_for(10ms);
       }
     });
@@ -128,6 +145,80 @@ TEST_F(HttpMessagePump, DispatchesWhileTheHostIsSilent) {
   StopPosting();
   EXPECT_GE(log_.pings, 10);
 }
+
+TEST_F(HttpMessagePump, DispatchesWithoutSpinningWhileUrgentDataWaits) {
+  std::string body(40000, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+  auto answer = test::ScriptedAnswer::Ok(body);
+  const size_t head = answer.bytes.size() - body.size();
+  // Urgent bytes before the body and in its middle, each followed by a pause with nothing else to read.
+  answer.urgent_at = {head, head + body.size() / 2};
+  answer.piece_delay = 500ms;
+  test::RecordingHttpHost host({answer});
+  log_.host = &host;
+  net::HttpClient client(net::ParseEndpoint(host.address()), PumpWaitingMessages);
+  StartPosting();
+  const auto cpu_before = test::ProcessCpuTime();
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<std::string> received;
+  try {
+    received = client.Get("/velmora/kfd_brevik/brevik.exe");
+  } catch (const net::NetworkError& e) {
+    ADD_FAILURE() << "a transfer with urgent data may fail, but only by its limits: " << e.what();
+  }
+  const auto wall = std::chrono::steady_clock::now() - start;
+  const auto cpu = test::ProcessCpuTime() - cpu_before;
+  StopPosting();
+  ASSERT_GE(wall, 1s);  // the host's pauses
+  if (received) {
+    EXPECT_TRUE(*received == body) << "body of " << received->size() << " bytes differs";
+  }
+  EXPECT_LT(cpu, wall / 2) << "cpu " << cpu.count() << " us over " << (wall / 1us) << " us";
+  EXPECT_GE(log_.pings, 50);  // of some 100 posted over the transfer
+  // Pings were handled during each of the host's pauses, not only when data came.
+  EXPECT_GE(log_.host_progress.size(), 3u);
+}
+
+// Which part of the transfer the host holds back when the program is asked to end.
+enum class HeldBack { kConnection, kHead, kRestOfBody };
+
+class HttpQuitDuringTransfer : public HttpMessagePump, public ::testing::WithParamInterface<HeldBack> {};
+
+TEST_P(HttpQuitDuringTransfer, EndsTheTransferAsAbandoned) {
+  std::optional<test::StalledListener> stalled;
+  std::optional<test::RecordingHttpHost> host;
+  std::string address;
+  if (GetParam() == HeldBack::kConnection) {
+    address = stalled.emplace().address();
+  } else {
+    auto answer = GetParam() == HeldBack::kHead
+                      ? test::ScriptedAnswer::Silent()
+                      : test::ScriptedAnswer::Raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly the first part");
+    address = host.emplace(std::vector{answer}).address();
+  }
+  net::HttpClient client(net::ParseEndpoint(address), PumpWaitingMessages);
+  StartPosting(300ms);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(client.Get("/velmora/kfd_brevik/brevik.exe"), net::TransferAbandoned);
+  // Within a few pump slices of the request, far from any of the client's limits (60 s and more).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  StopPosting();
+  EXPECT_GE(log_.pings, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, HttpQuitDuringTransfer,
+                         ::testing::Values(HeldBack::kConnection, HeldBack::kHead, HeldBack::kRestOfBody),
+                         [](const auto& param_info) {
+                           switch (param_info.param) {
+                             case HeldBack::kConnection:
+                               return std::string("WhileConnecting");
+                             case HeldBack::kHead:
+                               return std::string("WhileWaitingForTheHead");
+                             case HeldBack::kRestOfBody:
+                               return std::string("InTheMiddleOfTheBody");
+                           }
+                           return std::string();
+                         });
 
 }  // namespace
 }  // namespace tarsel

@@ -1,0 +1,17 @@
+# tarsel_add_linux_launcher(<target> VERSION <a.b.c.d> [NO_PUBLIC_KEY])
+# Links the Linux launcher from the shared libraries, its resource bundle, its version and its release key. The
+# tests build extra copies of the same program that differ only in their version or their key.
+function(tarsel_add_linux_launcher target)
+  cmake_parse_arguments(ARG "NO_PUBLIC_KEY" "VERSION" "" ${ARGN})
+  set(key_file "${TARSEL_UPDATE_PUBLIC_KEY}")
+  if(ARG_NO_PUBLIC_KEY)
+    set(key_file "")
+  endif()
+  tarsel_update_public_key_source(${target} "${key_file}" key_source)
+  set(TARSEL_VERSION_TARGET "${target}")
+  set(TARSEL_VERSION_TEXT "${ARG_VERSION}")
+  set(version_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_own_version.cpp")
+  configure_file("${CMAKE_SOURCE_DIR}/cmake/own_version.cpp.in" "${version_source}" @ONLY)
+  add_executable(${target} "${CMAKE_SOURCE_DIR}/src/app/main_linux.cpp" "${key_source}" "${version_source}")
+  target_link_libraries(${target} PRIVATE tarsel_linux tarsel_bundle tarsel_warnings)
+endfunction()

@@ -1,0 +1,58 @@
+#include "app/application_linux.h"
+
+#include <glib.h>
+
+#include "app/event_loop.h"
+#include "ui/app_icon_linux.h"
+
+namespace tarsel {
+namespace {
+
+Application* g_instance = nullptr;
+
+// How many ready sources one call serves at most: a source that is always ready (an animation) must not keep
+// the transfer that called waiting for ever.
+constexpr int kMostEventsPerServe = 1000;
+
+}  // namespace
+
+Application* Application::Instance() { return g_instance; }
+
+Application::Application() {
+  g_instance = this;
+  gtk_window_set_default_icon(ui::ApplicationIcon().get());
+}
+
+Application::~Application() {
+  while (!owned_forms_.empty()) owned_forms_.pop_back();
+  g_instance = nullptr;
+}
+
+void Application::Run() {
+  if (main_form_ && !terminated_) main_form_->Show();
+  while (!terminated_) g_main_context_iteration(nullptr, TRUE);
+}
+
+void Application::Terminate() {
+  terminated_ = true;
+  g_main_context_wakeup(nullptr);
+}
+
+void Application::ProcessMessages() {
+  for (int served = 0; served < kMostEventsPerServe && !terminated_; ++served) {
+    if (!g_main_context_iteration(nullptr, FALSE)) break;
+  }
+}
+
+bool ServeWaitingEvents() {
+  Application* app = Application::Instance();
+  if (!app) return true;
+  app->ProcessMessages();
+  return !app->terminated();
+}
+
+void RequestQuit() {
+  if (Application* app = Application::Instance()) app->Terminate();
+}
+
+}  // namespace tarsel

@@ -1,0 +1,59 @@
+// The application object: the frame every window lives in. It holds the title and the application icon (every
+// window of the program shows it), creates the forms it owns, runs the GLib main loop, and ends it on a quit
+// request. GTK is initialised before it is made.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/form_linux/form.h"
+
+namespace tarsel {
+
+class Application {
+ public:
+  // Makes the launcher's icon every window's icon.
+  Application();
+  // Destroys the forms it owns, newest first.
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The one application object, or nullptr while none exists.
+  static Application* Instance();
+
+  void SetTitle(const std::string& title) { title_ = title; }
+  const std::string& title() const { return title_; }
+
+  // Builds a form the application owns: `reference` is filled, then its creation handler runs (an error
+  // escaping it goes to the error box). The first form created becomes the main form once its handler has ended.
+  template <typename F>
+  F* CreateForm(F*& reference) {
+    auto form = std::make_unique<F>();
+    F* raw = form.get();
+    reference = raw;
+    owned_forms_.push_back(std::move(form));
+    raw->RunCreateHandler();
+    if (!main_form_) main_form_ = raw;
+    return raw;
+  }
+
+  // Shows the main form, unless a quit was requested already, then serves events until a quit request.
+  void Run();
+  // The quit request: returns at once; the loop ends when it next looks for an event.
+  void Terminate();
+  // Dispatches the events that wait and returns (the transfers call it while they wait).
+  void ProcessMessages();
+  bool terminated() const { return terminated_; }
+
+  ui::Form* main_form() const { return main_form_; }
+
+ private:
+  std::string title_;
+  std::vector<std::unique_ptr<ui::Form>> owned_forms_;
+  ui::Form* main_form_ = nullptr;
+  bool terminated_ = false;
+};
+
+}  // namespace tarsel

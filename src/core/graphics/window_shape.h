@@ -1,0 +1,16 @@
+// The outline of a window cut out of the desktop by a colour key: where the platform offers no colour key (an X
+// window takes a shape instead), the window's shape is made of the pixels of its frame that are not the key.
+#pragma once
+
+#include <vector>
+
+#include "core/graphics/image.h"
+
+namespace tarsel::gfx {
+
+// The frame's pixels whose colour is not exactly `key`, as one rectangle per horizontal run: rows top to
+// bottom, runs left to right, each one pixel high. The frame is opaque (composed over the key), so only the
+// colour counts.
+std::vector<Rect> ShapeOutsideKey(const Image& frame, Rgb key);
+
+}  // namespace tarsel::gfx

@@ -1,0 +1,71 @@
+// A top-level window of the program (the login window, the game window): undecorated, with its own taskbar
+// entry, its face painted by a skinned area and further widgets placed on it at pixel positions; shown, hidden
+// and closed as the application's rules say, with a creation handler run behind the error box.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "core/graphics/image.h"
+#include "platform_linux/gobject_ptr.h"
+#include "platform_linux/signal_connections.h"
+#include "ui/form_linux/skinned_area.h"
+
+namespace tarsel::ui {
+
+class Form {
+ public:
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
+  // Shows the window as its form asks (ShowWindow) and makes it the active one; the first show places it
+  // (PlaceBeforeFirstShow).
+  void Show();
+  void Hide();
+  // A close request: the main window's makes a quit request; any other window hides.
+  void Close();
+  bool visible() const;
+
+  void SetCaption(const std::string& caption);
+  std::string caption() const;
+  void SetColor(gfx::Rgb color) { face_.SetColor(color); }
+  gfx::Rgb color() const { return face_.color(); }
+  // The window's face: its colour and the picture controls that lie on the window itself.
+  const SkinnedArea& face() const { return face_; }
+
+  // Runs the creation handler; an error escaping it goes to the error box and creation completes.
+  void RunCreateHandler();
+
+ protected:
+  Form(int width, int height, bool resizable);
+
+  // The form's OnCreate.
+  virtual void FormCreate() {}
+  // Every close request (the window manager's, Close()).
+  virtual void CloseRequested();
+  // Called once, right before the window is shown for the first time.
+  virtual void PlaceBeforeFirstShow() {}
+  // How Show puts the window on the screen (a form that opens maximised maximises it first).
+  virtual void ShowWindow();
+
+  void AddControl(PictureControl& control) { face_.AddControl(control); }
+  // Puts `widget` at `bounds` (window pixels) over the face and what was placed before it; moves and sizes it
+  // when it is there already.
+  void Place(GtkWidget* widget, const gfx::Rect& bounds);
+
+ private:
+  void EnsurePlaced();
+  void ActivateOnceMapped();
+
+  GObjectPtr<GtkWidget> window_;
+  GObjectPtr<GtkWidget> layout_;
+  SkinnedArea face_;
+  bool placed_ = false;
+  bool activate_when_mapped_ = false;
+  SignalConnections signals_;
+};
+
+}  // namespace tarsel::ui

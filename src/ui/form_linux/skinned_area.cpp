@@ -1,0 +1,153 @@
+#include "ui/form_linux/skinned_area.h"
+
+#include "core/graphics/layers.h"
+#include "platform_linux/glib_owners.h"
+
+namespace tarsel::ui {
+
+SkinnedArea::SkinnedArea(gfx::Rgb color)
+    : widget_(GObjectPtr<GtkWidget>::Adopt(gtk_drawing_area_new())), color_(color) {
+  gtk_widget_add_events(widget(), GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                      GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+  signals_.Connect<gboolean(cairo_t*)>(
+      widget(), "draw", [this](cairo_t* cr) { return Draw(cr); }, TRUE);
+  signals_.Connect<gboolean(GdkEventMotion*)>(
+      widget(), "motion-notify-event",
+      [this](GdkEventMotion* event) {
+        OnMotion(event->x, event->y);
+        return TRUE;
+      },
+      TRUE);
+  signals_.Connect<gboolean(GdkEventCrossing*)>(
+      widget(), "enter-notify-event",
+      [this](GdkEventCrossing* event) {
+        OnMotion(event->x, event->y);
+        return FALSE;
+      },
+      FALSE);
+  signals_.Connect<gboolean(GdkEventCrossing*)>(
+      widget(), "leave-notify-event",
+      [this](GdkEventCrossing* event) {
+        // A pointer grab or its end moves no pointer: only a real crossing leaves the controls.
+        if (event->mode == GDK_CROSSING_NORMAL) OnLeave();
+        return FALSE;
+      },
+      FALSE);
+  signals_.Connect<gboolean(GdkEventButton*)>(
+      widget(), "button-press-event",
+      [this](GdkEventButton* event) {
+        if (event->type == GDK_BUTTON_PRESS) OnButtonPress(*event);
+        return TRUE;
+      },
+      TRUE);
+  signals_.Connect<gboolean(GdkEventButton*)>(
+      widget(), "button-release-event",
+      [this](GdkEventButton* event) {
+        OnButtonRelease(*event);
+        return TRUE;
+      },
+      TRUE);
+}
+
+SkinnedArea::~SkinnedArea() = default;
+
+void SkinnedArea::SetColor(gfx::Rgb color) {
+  color_ = color;
+  gtk_widget_queue_draw(widget());
+}
+
+void SkinnedArea::AddControl(PictureControl& control) {
+  control.area_ = this;
+  controls_.push_back(&control);
+}
+
+void SkinnedArea::InvalidateArea(const gfx::Rect& area) {
+  if (!area.empty()) gtk_widget_queue_draw_area(widget(), area.left, area.top, area.width(), area.height());
+}
+
+gfx::Image SkinnedArea::ComposeFrame(const gfx::Rect& area) const {
+  gfx::Image frame = gfx::MakeImage(area.width(), area.height(), color_);
+  std::vector<gfx::Layer> layers;
+  for (const PictureControl* c : controls_) {
+    if (!c->visible()) continue;
+    const gfx::Rect& b = c->bounds();
+    layers.push_back(
+        {c->picture(), {b.left - area.left, b.top - area.top, b.right - area.left, b.bottom - area.top}, c->stretch()});
+  }
+  gfx::ComposeLayers(frame, color_, layers);
+  return frame;
+}
+
+gboolean SkinnedArea::Draw(cairo_t* cr) {
+  GdkRectangle clip;
+  if (!gdk_cairo_get_clip_rectangle(cr, &clip)) return TRUE;
+  const gfx::Rect area =
+      gfx::Intersect({clip.x, clip.y, clip.x + clip.width, clip.y + clip.height},
+                     {0, 0, gtk_widget_get_allocated_width(widget()), gtk_widget_get_allocated_height(widget())});
+  if (area.empty()) return TRUE;
+  gfx::Image frame = ComposeFrame(area);
+  // The frame's words are cairo's own pixel layout; the frame is opaque, so RGB24 shows it exactly.
+  const CairoSurfaceOwner surface(
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
+                                          frame.width, frame.height, frame.width * 4));
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, surface.get(), area.left, area.top);
+  cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+  cairo_fill(cr);
+  cairo_restore(cr);
+  return TRUE;
+}
+
+PictureControl* SkinnedArea::ControlAt(double x, double y) const {
+  const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+    if ((*it)->visible() && (*it)->bounds().contains(ix, iy)) return *it;
+  return nullptr;
+}
+
+void SkinnedArea::ShowCursorFor(const PictureControl* under) {
+  GdkWindow* window = gtk_widget_get_window(widget());
+  if (!window) return;
+  if (under && under->hand_cursor()) {
+    if (!hand_cursor_) {
+      hand_cursor_ = GObjectPtr<GdkCursor>::Adopt(gdk_cursor_new_from_name(gdk_window_get_display(window), "pointer"));
+    }
+    gdk_window_set_cursor(window, hand_cursor_.get());
+  } else {
+    gdk_window_set_cursor(window, nullptr);
+  }
+}
+
+void SkinnedArea::OnMotion(double x, double y) {
+  PictureControl* now = ControlAt(x, y);
+  ShowCursorFor(now);
+  if (now == hovered_) return;
+  PictureControl* before = hovered_;
+  hovered_ = now;
+  if (before && before->on_mouse_leave) before->on_mouse_leave();
+  if (now && now->on_mouse_enter) now->on_mouse_enter();
+}
+
+void SkinnedArea::OnLeave() {
+  PictureControl* before = hovered_;
+  hovered_ = nullptr;
+  if (before && before->on_mouse_leave) before->on_mouse_leave();
+}
+
+void SkinnedArea::OnButtonPress(const GdkEventButton& event) {
+  PictureControl* target = ControlAt(event.x, event.y);
+  if (!target) return;
+  // The press's implicit grab brings the release here, wherever the pointer has gone.
+  if (event.button == GDK_BUTTON_PRIMARY) pressed_ = target;
+  if (target->on_mouse_down) target->on_mouse_down(event);
+}
+
+void SkinnedArea::OnButtonRelease(const GdkEventButton& event) {
+  if (event.button != GDK_BUTTON_PRIMARY) return;
+  PictureControl* pressed = pressed_;
+  pressed_ = nullptr;
+  if (pressed && pressed == ControlAt(event.x, event.y) && pressed->on_click) pressed->on_click();
+}
+
+}  // namespace tarsel::ui

@@ -1,0 +1,53 @@
+// A widget painted entirely from pictures: the face of the forms and the game window's title bar. It composes
+// its colour and its picture controls with the shared compositing rules (so both front ends draw the same
+// pixels), routes the mouse to the controls (enter, leave, press, click) and shows the hand cursor over those
+// that ask for it.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "core/graphics/image.h"
+#include "platform_linux/gobject_ptr.h"
+#include "platform_linux/signal_connections.h"
+#include "ui/form_linux/picture_control.h"
+
+namespace tarsel::ui {
+
+class SkinnedArea {
+ public:
+  explicit SkinnedArea(gfx::Rgb color = {255, 255, 255});
+  ~SkinnedArea();
+  SkinnedArea(const SkinnedArea&) = delete;
+  SkinnedArea& operator=(const SkinnedArea&) = delete;
+
+  GtkWidget* widget() const { return widget_.get(); }
+  void SetColor(gfx::Rgb color);
+  gfx::Rgb color() const { return color_; }
+  // Picture controls, in paint order: a later one lies over an earlier one. The controls must outlive the area's
+  // use of them: their owner declares the area first.
+  void AddControl(PictureControl& control);
+  // The part `area` (widget pixels) of the face: its colour, then the visible controls' pictures.
+  gfx::Image ComposeFrame(const gfx::Rect& area) const;
+  void InvalidateArea(const gfx::Rect& area);
+
+ private:
+  gboolean Draw(cairo_t* cr);
+  PictureControl* ControlAt(double x, double y) const;
+  void OnMotion(double x, double y);
+  void OnLeave();
+  void OnButtonPress(const GdkEventButton& event);
+  void OnButtonRelease(const GdkEventButton& event);
+  void ShowCursorFor(const PictureControl* under);
+
+  GObjectPtr<GtkWidget> widget_;
+  GObjectPtr<GdkCursor> hand_cursor_;
+  gfx::Rgb color_;
+  std::vector<PictureControl*> controls_;
+  PictureControl* hovered_ = nullptr;
+  PictureControl* pressed_ = nullptr;
+  SignalConnections signals_;
+};
+
+}  // namespace tarsel::ui

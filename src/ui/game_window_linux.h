@@ -1,0 +1,69 @@
+// The game window: undecorated, filling the primary monitor's work area, with a painted title bar (settings,
+// minimise, maximise and close hot spots) above the browser in which the game runs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/layout/game_layout.h"
+#include "core/layout/login_layout.h"
+#include "platform_linux/gobject_ptr.h"
+#include "ui/form_linux/form.h"
+#include "ui/form_linux/picture_control.h"
+#include "ui/form_linux/skinned_area.h"
+#include "ui/web_view_linux.h"
+#include "ui/work_area_linux.h"
+
+namespace tarsel::ui {
+
+class TFormMain : public Form {
+ public:
+  TFormMain();
+  ~TFormMain() override;
+
+  // The screen point at which the settings menu opens: the settings hot spot's left edge and its top + 25, taken
+  // inside the title bar and converted to the screen.
+  layout::Point SettingsMenuPoint() const;
+  GtkMenu* settings_menu() const { return GTK_MENU(popmenuSetting.get()); }
+
+  SkinnedArea pnlTitle;
+  PictureControl imgTitleLeft;
+  PictureControl imgTitleMiddle;
+  PictureControl imgTitleRight;
+  PictureControl imgClose;
+  PictureControl imgMax;
+  PictureControl imgMin;
+  PictureControl imgSetting;
+  std::unique_ptr<WebView> browser;
+  PictureControl imgFoot;
+
+ protected:
+  void FormCreate() override;
+  // A close request from the window manager (Alt+F4, the taskbar) asks as the close hot spot does.
+  void CloseRequested() override;
+  // Maximised, on the work area.
+  void ShowWindow() override;
+
+ private:
+  void FormActivate();
+  void AlignToWorkArea();
+  void Relayout(int width, int height);
+  void ConfirmCloseAndQuit();
+
+  void imgCloseClick();
+  void imgMaxClick();
+  void imgMinClick();
+  void imgSettingClick();
+  void mitemFreshClick();
+  void mitemClearCacheClick();
+
+  GObjectPtr<GtkWidget> popmenuSetting;
+  bool minimised_ = false;
+  std::unique_ptr<WorkAreaWatch> work_area_watch_;
+  SignalConnections signals_;
+};
+
+// The game window the entry sequence creates and never shows.
+extern TFormMain* FormMain;
+
+}  // namespace tarsel::ui

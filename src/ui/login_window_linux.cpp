@@ -1,0 +1,151 @@
+#include "ui/login_window_linux.h"
+
+#include "app/hosts.h"
+#include "app/texts.h"
+#include "core/browser/hand_off.h"
+#include "core/graphics/window_shape.h"
+#include "core/layout/login_layout.h"
+#include "platform_linux/exe_path.h"
+#include "platform_linux/glib_owners.h"
+#include "shell/desktop_entry_linux.h"
+#include "ui/desktop_browser_linux.h"
+#include "ui/game_window_linux.h"
+#include "ui/skins.h"
+#include "ui/work_area_linux.h"
+
+namespace tarsel::ui {
+
+TFormLogin* FormLogin = nullptr;
+
+namespace {
+
+constexpr gfx::Rect kHiddenNormalPicture{8, 8, 33, 33};
+constexpr gfx::Rect kHiddenHoverPicture{8, 39, 33, 64};
+constexpr gfx::Rect kWholeWindow{0, 0, layout::kLoginWidth, layout::kLoginHeight};
+
+CairoRegionOwner RegionOf(const std::vector<gfx::Rect>& runs) {
+  CairoRegionOwner region(cairo_region_create());
+  for (const gfx::Rect& r : runs) {
+    const cairo_rectangle_int_t rect{r.left, r.top, r.width(), r.height()};
+    cairo_region_union_rectangle(region.get(), &rect);
+  }
+  return region;
+}
+
+}  // namespace
+
+TFormLogin::TFormLogin()
+    : Form(layout::kLoginWidth, layout::kLoginHeight, /*resizable=*/false),
+      imgBackgroud({layout::kLoginBackground, &Skin(SkinId::kLoginBackground)}),
+      imgClose({layout::kLoginCloseHotSpot, nullptr, true, /*hand_cursor=*/true}),
+      imgClose2({kHiddenHoverPicture, &Skin(SkinId::kCloseHover), /*visible=*/false, true}),
+      imgClose1({kHiddenNormalPicture, &Skin(SkinId::kCloseNormal), /*visible=*/false, true}) {
+  AddControl(imgBackgroud);
+  AddControl(imgClose);
+  AddControl(imgClose2);
+  AddControl(imgClose1);
+  imgBackgroud.on_mouse_down = [this](const GdkEventButton& press) { imgBackgroudMouseDown(press); };
+  imgClose.on_click = [this] { imgCloseClick(); };
+  imgClose.on_mouse_enter = [this] { imgCloseMouseEnter(); };
+  imgClose.on_mouse_leave = [this] { imgCloseMouseLeave(); };
+
+  WebView::Events events;
+  events.before_navigate = [this](const std::string& address) { return browserBeforeNavigate(address); };
+  events.new_window = [this](const std::string& address, bool by_player) { browserNewWindow(address, by_player); };
+  browser = std::make_unique<WebView>(WebView::Look::kLoginArea, std::move(events));
+  Place(browser->widget(), layout::kLoginBrowser);
+}
+
+TFormLogin::~TFormLogin() {
+  // The game windows go first: their browsers must not outlive the store they share with this one.
+  game_windows_.clear();
+}
+
+gfx::Rgb TFormLogin::TransparentColorValue() const { return layout::kLoginColorKey; }
+
+void TFormLogin::FormCreate() { RunStartupWork(*this); }
+
+void TFormLogin::SetUpLoginWindow() {
+  SetCaption(kApplicationTitle);
+  SetColor(FormLogin->TransparentColorValue());
+  CutOutAlongPicture();
+  // The page loads while the rest of the start-up work goes on.
+  browser->Navigate(LoginPageUrl());
+}
+
+void TFormLogin::CloseLoginWindow() { Close(); }
+
+void TFormLogin::RunReplacementStep() {
+  // A Linux update takes over in the same process's place (the new copy replaces the file before it starts), so
+  // no copy is ever started to finish one.
+}
+
+void TFormLogin::CreateShortCuts() { WriteDesktopEntries(ExecutablePath()); }
+
+void TFormLogin::PlaceBeforeFirstShow() {
+  // Centred on the primary monitor, never left of or above it.
+  const layout::Point at = layout::CenterOnDesktop(PrimaryMonitorArea(), layout::kLoginWidth, layout::kLoginHeight);
+  gtk_window_move(window(), at.x, at.y);
+}
+
+void TFormLogin::CutOutAlongPicture() {
+  const CairoRegionOwner shape = RegionOf(gfx::ShapeOutsideKey(face().ComposeFrame(kWholeWindow), color()));
+  gtk_widget_shape_combine_region(GTK_WIDGET(window()), shape.get());
+  gtk_widget_input_shape_combine_region(GTK_WIDGET(window()), shape.get());
+}
+
+void TFormLogin::imgBackgroudMouseDown(const GdkEventButton& press) {
+  // Any button starts the move; the window manager (or GDK, when there is none) moves it with the pointer.
+  gtk_window_begin_move_drag(window(), static_cast<int>(press.button), static_cast<int>(press.x_root),
+                             static_cast<int>(press.y_root), press.time);
+}
+
+void TFormLogin::imgCloseClick() { Close(); }
+
+void TFormLogin::imgCloseMouseEnter() {
+  imgClose.SetPicture(*imgClose2.picture());
+  CutOutAlongPicture();
+}
+
+void TFormLogin::imgCloseMouseLeave() {
+  imgClose.SetPicture(*imgClose1.picture());
+  CutOutAlongPicture();
+}
+
+bool TFormLogin::browserBeforeNavigate(const std::string& address) {
+  if (!IsHandOffAddress(address)) return false;
+  HandOff(address);
+  // The login browser does not follow: the game page runs once, in the game window.
+  return true;
+}
+
+void TFormLogin::browserNewWindow(const std::string& address, bool by_player) {
+  switch (DecideNewWindow(address, by_player)) {
+    case NewWindowAction::kHandOff:
+      HandOff(address);
+      break;
+    case NewWindowAction::kOpenInDesktopBrowser:
+      OpenInDesktopBrowser(window(), address);
+      break;
+    case NewWindowAction::kDrop:
+      break;
+  }
+}
+
+void TFormLogin::HandOff(const std::string& address) {
+  Hide();
+  game_windows_.push_back(std::make_unique<TFormMain>());
+  TFormMain& game = *game_windows_.back();
+  game.RunCreateHandler();
+  game.Show();
+  game.SetCaption(kApplicationTitle);
+  game.browser->Navigate(address);
+}
+
+std::vector<TFormMain*> TFormLogin::GameWindows() const {
+  std::vector<TFormMain*> windows;
+  for (const auto& window : game_windows_) windows.push_back(window.get());
+  return windows;
+}
+
+}  // namespace tarsel::ui

@@ -1,0 +1,67 @@
+// The login window: undecorated, cut out of the desktop along its background picture (an X shape made of the
+// picture's pixels that are not the colour key), dragged by that picture and closed through a hot spot over the
+// close button painted into it. Its browser shows the login page; the hand-off opens a game window for every
+// address with the marker.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/startup_work.h"
+#include "ui/form_linux/form.h"
+#include "ui/form_linux/picture_control.h"
+#include "ui/web_view_linux.h"
+
+namespace tarsel::ui {
+
+class TFormMain;
+
+class TFormLogin : public Form, private StartupSteps {
+ public:
+  TFormLogin();
+  ~TFormLogin() override;
+
+  // The colour key: pixels of exactly this colour are cut out of the window.
+  gfx::Rgb TransparentColorValue() const;
+
+  // Writes the launcher's desktop entries (menu and desktop) naming the running program.
+  void CreateShortCuts() override;
+
+  // The game windows the hand-off has opened so far, oldest first.
+  std::vector<TFormMain*> GameWindows() const;
+
+ protected:
+  void FormCreate() override;
+  void SetUpLoginWindow() override;
+  void CloseLoginWindow() override;
+  void RunReplacementStep() override;
+  void PlaceBeforeFirstShow() override;
+
+ private:
+  void imgBackgroudMouseDown(const GdkEventButton& press);
+  void imgCloseClick();
+  void imgCloseMouseEnter();
+  void imgCloseMouseLeave();
+  bool browserBeforeNavigate(const std::string& address);
+  void browserNewWindow(const std::string& address, bool by_player);
+  void HandOff(const std::string& address);
+  // The window's X shape, bounding and input: its face's pixels that are not the colour key.
+  void CutOutAlongPicture();
+
+ public:
+  PictureControl imgBackgroud;
+  PictureControl imgClose;
+  PictureControl imgClose2;
+  PictureControl imgClose1;
+  std::unique_ptr<WebView> browser;
+
+ private:
+  // Game windows opened by the hand-off. They stay until the program ends.
+  std::vector<std::unique_ptr<TFormMain>> game_windows_;
+};
+
+// The login window, filled by the entry sequence before the window's creation handler runs.
+extern TFormLogin* FormLogin;
+
+}  // namespace tarsel::ui

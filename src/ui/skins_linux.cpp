@@ -1,0 +1,11 @@
+// The skin pictures of the Linux program: PNG files in its GResource bundle, under /tarsel/skins.
+#include "platform_linux/bundled_file.h"
+#include "ui/skins.h"
+
+namespace tarsel::ui {
+
+std::span<const uint8_t> SkinPngBytes(SkinId id) {
+  return BundledFile(std::string("/tarsel/skins/") + SkinFileName(id) + ".png");
+}
+
+}  // namespace tarsel::ui

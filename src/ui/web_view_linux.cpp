@@ -1,0 +1,114 @@
+#include "ui/web_view_linux.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <memory>
+
+#include "platform_linux/glib_owners.h"
+#include "ui/web_context_linux.h"
+
+namespace tarsel::ui {
+namespace {
+
+// The login area has no scroll bars, and its text cannot be selected; form fields stay editable.
+constexpr char kLoginAreaStyle[] =
+    "html { overflow: hidden !important; }\n"
+    "html, body { -webkit-user-select: none !important; user-select: none !important; }\n"
+    "input, textarea, [contenteditable] { -webkit-user-select: text !important; user-select: text !important; }\n";
+
+GObjectPtr<WebKitSettings> MakeSettings(WebView::Look look) {
+  auto settings = GObjectPtr<WebKitSettings>::Adopt(webkit_settings_new());
+  // The page's script messages and errors stay out of sight: nothing is printed, no inspector opens.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), FALSE);
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  // A script's own window.open reaches the host's new-window rule (which drops it or hands off) instead of being
+  // swallowed by the engine before anyone sees the address.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), look == WebView::Look::kLoginArea);
+  return settings;
+}
+
+GObjectPtr<WebKitUserContentManager> MakeUserContent(WebView::Look look) {
+  auto content = GObjectPtr<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
+  if (look == WebView::Look::kLoginArea) {
+    const std::unique_ptr<WebKitUserStyleSheet, FreeWith<webkit_user_style_sheet_unref>> sheet(
+        webkit_user_style_sheet_new(kLoginAreaStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
+    webkit_user_content_manager_add_style_sheet(content.get(), sheet.get());
+  }
+  return content;
+}
+
+std::string AddressOf(WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  return uri ? uri : "";
+}
+
+// Ctrl+N without Shift: the engine's key for a new browser window, which the host claims.
+bool IsNewWindowKey(const GdkEventKey& key) {
+  const guint modifiers = key.state & gtk_accelerator_get_default_mod_mask();
+  return (key.keyval == GDK_KEY_n || key.keyval == GDK_KEY_N) && modifiers == GDK_CONTROL_MASK;
+}
+
+}  // namespace
+
+WebView::WebView(Look look, Events events) : events_(std::move(events)) {
+  const auto settings = MakeSettings(look);
+  const auto content = MakeUserContent(look);
+  view_ = GObjectPtr<WebKitWebView>::Adopt(
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings", settings.get(),
+                                   "user-content-manager", content.get(), nullptr)));
+  signals_.Connect<gboolean(WebKitPolicyDecision*, WebKitPolicyDecisionType)>(
+      view_.get(), "decide-policy",
+      [this](WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) { return DecidePolicy(decision, type); },
+      FALSE);
+  signals_.Connect<GtkWidget*(WebKitNavigationAction*)>(
+      view_.get(), "create",
+      [this](WebKitNavigationAction* action) -> GtkWidget* {
+        NewWindowRequested(action);
+        return nullptr;  // no window of the engine's own, ever
+      },
+      nullptr);
+  // No context menu of any kind: nothing is shown in its place.
+  signals_.Connect<gboolean(WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*)>(
+      view_.get(), "context-menu", [](WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*) { return TRUE; }, TRUE);
+  signals_.Connect<gboolean(GdkEventKey*)>(
+      view_.get(), "key-press-event", [](GdkEventKey* key) { return IsNewWindowKey(*key) ? TRUE : FALSE; }, FALSE);
+}
+
+WebView::~WebView() {
+  signals_.DisconnectAll();
+  webkit_web_view_stop_loading(view_.get());
+  gtk_widget_destroy(widget());
+}
+
+void WebView::Navigate(const std::string& address) { webkit_web_view_load_uri(view_.get(), address.c_str()); }
+
+void WebView::Refresh() { webkit_web_view_reload(view_.get()); }
+
+std::string WebView::address() const {
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  return uri ? uri : "";
+}
+
+gboolean WebView::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // A targeted link: decided here, so the engine never goes on to ask for a window.
+    webkit_policy_decision_ignore(decision);
+    NewWindowRequested(action);
+    return TRUE;
+  }
+  if (events_.before_navigate && events_.before_navigate(AddressOf(action))) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void WebView::NewWindowRequested(WebKitNavigationAction* action) {
+  if (events_.new_window) events_.new_window(AddressOf(action), webkit_navigation_action_is_user_gesture(action));
+}
+
+}  // namespace tarsel::ui

@@ -1,0 +1,55 @@
+// The browser host: one WebKitWebView in the shared web context, with the settings both browsers have (no
+// context menu, Ctrl+N claimed, script errors never shown) and, for the login browser, the look of the login
+// area (no text selection, no scroll bars). The page's navigations and its requests for new windows are handed
+// to the window that hosts it.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "platform_linux/gobject_ptr.h"
+#include "platform_linux/signal_connections.h"
+
+namespace tarsel::ui {
+
+class WebView {
+ public:
+  enum class Look {
+    kLoginArea,  // text cannot be selected (form fields excepted) and the page shows no scroll bars
+    kGameArea,   // the engine's defaults
+  };
+  struct Events {
+    // Every navigation the browser is about to make: main frame or frame, server redirect, script navigation.
+    // True stops it: the browser does not go there.
+    std::function<bool(const std::string& address)> before_navigate;
+    // A page asks for a new window (a targeted link, window.open); `by_player` tells whether the player's own
+    // click or key led to it. Nothing opens in this browser. Without a handler the request is dropped.
+    std::function<void(const std::string& address, bool by_player)> new_window;
+  };
+
+  WebView(Look look, Events events);
+  ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
+  WebKitWebView* view() const { return view_.get(); }
+  // Returns at once; the page loads while the program goes on.
+  void Navigate(const std::string& address);
+  // The page shown is loaded again.
+  void Refresh();
+  // The address of the page shown (or being loaded); empty before the first.
+  std::string address() const;
+
+ private:
+  gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  void NewWindowRequested(WebKitNavigationAction* action);
+
+  Events events_;
+  GObjectPtr<WebKitWebView> view_;
+  SignalConnections signals_;
+};
+
+}  // namespace tarsel::ui

@@ -1,0 +1,36 @@
+// The primary monitor's work area (the screen less the desktop's panels, as the window manager reports it) and
+// a watch on its changes.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <functional>
+
+#include "core/graphics/image.h"
+#include "platform_linux/signal_connections.h"
+
+namespace tarsel::ui {
+
+// In screen pixels. Without a window manager it is the whole primary monitor.
+gfx::Rect PrimaryWorkArea();
+// The primary monitor's whole rectangle, in screen pixels.
+gfx::Rect PrimaryMonitorArea();
+
+// Calls `changed` whenever the work area may have changed: the window manager announced a new one (a panel
+// moved or resized) or the monitors changed. Stops when it goes.
+class WorkAreaWatch {
+ public:
+  explicit WorkAreaWatch(std::function<void()> changed);
+  ~WorkAreaWatch();
+  WorkAreaWatch(const WorkAreaWatch&) = delete;
+  WorkAreaWatch& operator=(const WorkAreaWatch&) = delete;
+
+ private:
+  static GdkFilterReturn FilterRootEvent(GdkXEvent* native, GdkEvent* event, gpointer self);
+
+  std::function<void()> changed_;
+  GdkWindow* root_ = nullptr;  // the screen's root window; GDK owns it for the display's life
+  SignalConnections signals_;
+};
+
+}  // namespace tarsel::ui

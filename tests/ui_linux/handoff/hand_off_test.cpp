@@ -1,0 +1,151 @@
+// The hand-off with the real engine: every way a page can move on to an address with the marker, and what the
+// launcher does for each (game windows, their addresses, what the game site was asked for, the login window).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/layout/login_layout.h"
+#include "support/linux/event_pump.h"
+#include "support/linux/launcher_test.h"
+#include "support/linux/test_desktop.h"
+
+namespace tarsel::test {
+namespace {
+
+constexpr char kLoginPath[] = "/game/index.html";
+
+// A login page whose body carries `body`: it fills the login area, so a click anywhere in the area lands on a link
+// that fills it too.
+std::string LoginPage(const std::string& body) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>html, body { margin: 0; height: 100%; "
+         "background: #132617; } a, button { display: block; width: 100%; height: 100%; }</style></head><body>" +
+         body + "</body></html>";
+}
+
+struct HandOffCase {
+  const char* what;
+  std::string login_body;
+  // What happens once the login page shows: a script run in it, or a click in the middle of the login area.
+  std::string script;
+  bool click = false;
+  // The address the page moves on to, and whether the launcher hands off for it.
+  std::string target;
+  bool hands_off = true;
+  // Further pages of the site, by path.
+  std::vector<std::pair<std::string, SitePage>> pages;
+};
+
+void PrintTo(const HandOffCase& c, std::ostream* out) { *out << c.what; }
+
+const HandOffCase kCases[] = {
+    {"a form POST answered 302 with the marker address",
+     "<form method=\"post\" action=\"/login\"><input name=\"account\" value=\"traveller\"></form>",
+     "document.forms[0].submit()",
+     false,
+     "/game/server_list_pc.html?via=post",
+     true,
+     {{"/login", SitePage::Redirect(302, "/game/server_list_pc.html?via=post")}}},
+    {"a script navigation", "", "location.href = '/game/server_list_pc.html?via=script'", false,
+     "/game/server_list_pc.html?via=script"},
+    {"an iframe", "",
+     "document.body.insertAdjacentHTML('beforeend', '<iframe src=\"/game/server_list_pc.html?via=frame\"></iframe>')",
+     false, "/game/server_list_pc.html?via=frame"},
+    {"a target=_blank link the player clicks",
+     "<a target=\"_blank\" href=\"/game/server_list_pc.html?via=link\">enter</a>", "", true,
+     "/game/server_list_pc.html?via=link"},
+    {"window.open from a script", "", "window.open('/game/server_list_pc.html?via=open')", false,
+     "/game/server_list_pc.html?via=open"},
+    {"window.open by the page on its own, after it has loaded",
+     "<script>addEventListener('load', () => setTimeout(() => window.open('/game/server_list_pc.html?via=own'), "
+     "300));</script>",
+     "", false, "/game/server_list_pc.html?via=own"},
+    {"the marker only in the query", "", "location.href = '/game/next.html?to=server_list_pc'", false,
+     "/game/next.html?to=server_list_pc"},
+    {"the marker in capitals", "", "location.href = '/game/SERVER_LIST_PC.html'", false, "/game/SERVER_LIST_PC.html",
+     false},
+    {"a page without the marker", "", "location.href = '/game/news.html'", false, "/game/news.html", false},
+};
+
+class HandOffTest : public LauncherTest, public ::testing::WithParamInterface<HandOffCase> {};
+
+TEST_P(HandOffTest, OpensOneGameWindowOnTheMarkerAddressOnlyAndTheLoginBrowserDoesNotFollow) {
+  const HandOffCase& c = GetParam();
+  const std::string target_path = c.target.substr(0, c.target.find('?'));
+  ServeLoginPage(LoginPage(c.login_body));
+  site_.Serve(target_path, SitePage::Html(PlainPage("#95834e")));
+  for (const auto& [path, page] : c.pages) site_.Serve(path, page);
+  StartAndWaitForLoginPage();
+  const std::string login_address = site_.Url(kLoginPath);
+  ASSERT_EQ(login().browser->address(), login_address);
+
+  if (c.click) {
+    const gfx::Rect window = ScreenRectOf(login());
+    const gfx::Rect& area = layout::kLoginBrowser;
+    TestDisplay().Click(window.left + (area.left + area.right) / 2, window.top + (area.top + area.bottom) / 2);
+  }
+  if (!c.script.empty()) RunScript(login().browser->view(), c.script);
+
+  if (c.hands_off) {
+    ASSERT_TRUE(PumpUntil([&] { return GameWindows().size() == 1; })) << "game windows: " << GameWindows().size();
+    ui::TFormMain& game = *GameWindows().front();
+    EXPECT_TRUE(WaitForLoad(game.browser->view()));
+    EXPECT_EQ(game.browser->address(), site_.Url(c.target));
+    EXPECT_TRUE(game.visible());
+    EXPECT_EQ(game.caption(), "Tarsel登录器");
+    EXPECT_FALSE(login().visible());
+    // The game page was fetched once, by the game window (a navigation of its own, with no page before it).
+    const auto fetched = site_.RequestsFor(target_path);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0].method, "GET");
+    EXPECT_EQ(fetched[0].target, c.target);
+    EXPECT_EQ(fetched[0].Header("Referer"), "");
+    // The login browser stayed where it was.
+    EXPECT_EQ(login().browser->address(), login_address);
+  } else {
+    // The login browser goes there itself, and nothing else happens.
+    ASSERT_TRUE(PumpUntil([&] { return login().browser->address() == site_.Url(c.target); }));
+    EXPECT_TRUE(WaitForLoad(login().browser->view()));
+    EXPECT_TRUE(GameWindows().empty());
+    EXPECT_TRUE(login().visible());
+    const auto fetched = site_.RequestsFor(target_path);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0].Header("Referer"), login_address) << "fetched by the login browser";
+  }
+  EXPECT_FALSE(QuitRequested());
+}
+
+// "a form POST answered 302 ..." becomes "AFormPOSTAnswered302...".
+std::string CaseName(const ::testing::TestParamInfo<HandOffCase>& param) {
+  std::string name;
+  bool capital = true;
+  for (const char c : std::string(param.param.what)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) {
+      capital = true;
+      continue;
+    }
+    name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    capital = false;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayAPageMovesOn, HandOffTest, ::testing::ValuesIn(kCases), CaseName);
+
+TEST_F(LauncherTest, EveryLaterMarkerNavigationOfTheHiddenLoginBrowserOpensOneMoreGameWindow) {
+  site_.Serve("/game/server_list_pc.html", SitePage::Html(PlainPage("#95834e")));
+  StartAndWaitForLoginPage();
+  RunScript(login().browser->view(), "location.href = '/game/server_list_pc.html?n=1'");
+  ASSERT_TRUE(PumpUntil([&] { return GameWindows().size() == 1; }));
+  RunScript(login().browser->view(), "window.open('/game/server_list_pc.html?n=2')");
+  ASSERT_TRUE(PumpUntil([&] { return GameWindows().size() == 2; }));
+  for (ui::TFormMain* game : GameWindows()) EXPECT_TRUE(game->visible());
+  EXPECT_EQ(GameWindows()[0]->browser->address(), site_.Url("/game/server_list_pc.html?n=1"));
+  EXPECT_EQ(GameWindows()[1]->browser->address(), site_.Url("/game/server_list_pc.html?n=2"));
+  EXPECT_FALSE(login().visible());
+}
+
+}  // namespace
+}  // namespace tarsel::test

@@ -1,0 +1,212 @@
+// The Linux launcher's update with the built programs on real files: version 1.0.0.2 in a folder of the player's,
+// the next version published on the download host, the player's OK to the notice; afterwards the launcher's own
+// name holds the new program and the process runs it. Also the launcher that may not write its folder, and the
+// launcher built without a release key.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/layout/login_layout.h"
+#include "support/linux/event_pump.h"
+#include "support/linux/launcher_process.h"
+#include "support/linux/release_signing.h"
+#include "support/linux/test_desktop.h"
+#include "support/recording_http_host.h"
+#include "support/site_host.h"
+#include "support/temp_dir.h"
+
+namespace tarsel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kManifestPath[] = "/velmora/kfd_brevik/linux-x86_64/app.ini";
+constexpr char kProgramPath[] = "/velmora/kfd_brevik/linux-x86_64/brevik";
+
+std::string Manifest(const std::string& version, const std::string& signature) {
+  return "[version]\r\ncurrentversion=" + version + "\r\nsignature=" + signature + "\r\n";
+}
+
+// What a program prints for --version.
+std::string VersionOf(const fs::path& program) {
+  const std::string command = "'" + program.string() + "' --version";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  std::string text = read ? line : "";
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The file the process runs, as the kernel names it (" (deleted)" once that file no longer has the name).
+std::string RunningFileOf(pid_t pid) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
+class UpdateProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    site_.Serve("/game/index.html", SitePage::Html("<body style='background:#132617'></body>"));
+    const gfx::Rect screen = TestDisplay().Screen();
+    TestDisplay().MovePointer(screen.right - 1, screen.bottom - 1);
+    fs::create_directories(folder_);
+  }
+  // The launcher built as `built`, installed in the player's folder under its own name.
+  fs::path Install(const char* built) {
+    const fs::path program = folder_ / "tarsel";
+    fs::copy_file(built, program, fs::copy_options::overwrite_existing);
+    return program;
+  }
+  std::map<std::string, std::string> Environment(const RecordingHttpHost& download) const {
+    auto environment = HomeEnvironment(home_.path().string());
+    environment["TARSEL_GAME_HOST"] = site_.address();
+    environment["TARSEL_DOWNLOAD_HOST"] = download.address();
+    return environment;
+  }
+  // The launcher's viewable window of this size, once it has one.
+  static XWindow WaitForWindow(LauncherProcess& launcher, int width, int height) {
+    XWindow found = 0;
+    PumpUntil([&] {
+      for (const XWindow w : TestDisplay().WindowsOf(launcher.pid())) {
+        const gfx::Rect r = TestDisplay().Geometry(w);
+        if (r.width() == width && r.height() == height) found = w;
+      }
+      return found != 0;
+    });
+    return found;
+  }
+  // A box of the launcher (its caption is the title; it is not the login window), once one shows.
+  static XWindow WaitForBox(LauncherProcess& launcher, XWindow after = 0) {
+    XWindow found = 0;
+    PumpUntil([&] {
+      for (const XWindow w : TestDisplay().WindowsOf(launcher.pid())) {
+        const gfx::Rect r = TestDisplay().Geometry(w);
+        if (w != after && TestDisplay().TextProperty(w, "_NET_WM_NAME") == "Tarsel登录器" &&
+            !(r.width() == layout::kLoginWidth && r.height() == layout::kLoginHeight))
+          found = w;
+      }
+      return found != 0;
+    });
+    return found;
+  }
+  // The player's OK: the box has the keyboard and Return presses its one button.
+  static void PressOk(XWindow box) {
+    TestDisplay().Focus(box);
+    TestDisplay().PressKeys({"Return"});
+  }
+  static void CloseLoginWindow(LauncherProcess& launcher, XWindow login) {
+    const gfx::Rect window = TestDisplay().Geometry(login);
+    TestDisplay().Click(window.left + layout::kLoginCloseHotSpot.left + 12,
+                        window.top + layout::kLoginCloseHotSpot.top + 12);
+    EXPECT_EQ(launcher.WaitForExit(std::chrono::seconds(20)), 0);
+  }
+
+  TempDir home_{"tarsel 玩家"};
+  TempDir games_{"tarsel 游戏"};
+  const fs::path folder_ = games_.path() / "Tarsel 登录器";
+  SiteHost site_;
+};
+
+TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsProcess) {
+  const fs::path program = Install(TARSEL_LAUNCHER_PROGRAM);
+  ASSERT_EQ(VersionOf(program), TARSEL_FILE_VERSION);
+  const std::string next = ReadFileBytes(TARSEL_NEXT_PROGRAM);
+  RecordingHttpHost download({ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next))),
+                              ScriptedAnswer::Ok(next),
+                              // The new program's own check finds its own version offered: nothing newer.
+                              ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)))});
+  LauncherProcess launcher({program.string()}, Environment(download), (home_.path() / "launcher.log").string());
+
+  const XWindow notice = WaitForBox(launcher);
+  ASSERT_NE(notice, 0u) << "the notice";
+  PressOk(notice);
+
+  const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
+  ASSERT_NE(login, 0u) << "the new program's login window";
+  const auto requests = download.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].bytes.substr(0, requests[0].bytes.find('\r')), std::string("GET ") + kManifestPath + " HTTP/1.1");
+  EXPECT_EQ(requests[1].bytes.substr(0, requests[1].bytes.find('\r')), std::string("GET ") + kProgramPath + " HTTP/1.1");
+  EXPECT_EQ(requests[2].bytes.substr(0, requests[2].bytes.find('\r')), std::string("GET ") + kManifestPath + " HTTP/1.1");
+  // The folder holds the launcher under its old name and nothing else; the name now holds the new program,
+  // whole, and the process that serves the login window runs that very file.
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"tarsel"});
+  EXPECT_EQ(ReadFileBytes(program), next);
+  EXPECT_EQ(VersionOf(program), TARSEL_NEXT_VERSION);
+  struct stat info {};
+  ASSERT_EQ(stat(program.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  EXPECT_EQ(RunningFileOf(launcher.pid()), program.string());
+  EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")));
+  CloseLoginWindow(launcher, login);
+}
+
+TEST_F(UpdateProcessTest, ALauncherThatMayNotWriteItsFolderSaysSoAndRunsOn) {
+  const fs::path program = Install(TARSEL_LAUNCHER_PROGRAM);
+  const std::string old_bytes = ReadFileBytes(program);
+  const std::string next = ReadFileBytes(TARSEL_NEXT_PROGRAM);
+  RecordingHttpHost download({ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next))),
+                              ScriptedAnswer::Ok(next)});
+  // The tests run as root, whom no folder refuses: the launcher runs as an unprivileged player whose home is
+  // theirs and whose launcher folder is not.
+  fs::permissions(home_.path(), fs::perms::all);
+  std::map<std::string, std::string> environment = Environment(download);
+  ASSERT_EQ(std::system(("chown -R nobody:nogroup '" + home_.path().string() + "'").c_str()), 0);
+  LauncherProcess launcher({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                            program.string()},
+                           environment, (games_.path() / "launcher.log").string());
+
+  const XWindow notice = WaitForBox(launcher);
+  ASSERT_NE(notice, 0u) << "the notice";
+  PressOk(notice);
+  const XWindow error = WaitForBox(launcher, notice);
+  ASSERT_NE(error, 0u) << "the error box";
+  PressOk(error);
+
+  const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
+  ASSERT_NE(login, 0u) << "the launcher runs on";
+  EXPECT_EQ(download.Requests().size(), 2u);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"tarsel"});
+  EXPECT_EQ(ReadFileBytes(program), old_bytes);
+  EXPECT_FALSE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")))
+      << "the start-up work ended at the failure";
+  CloseLoginWindow(launcher, login);
+}
+
+TEST_F(UpdateProcessTest, ALauncherWithoutAKeyTakesANewerVersionAsNothingNew) {
+  const fs::path program = Install(TARSEL_UNKEYED_PROGRAM);
+  const std::string old_bytes = ReadFileBytes(program);
+  const std::string next = ReadFileBytes(TARSEL_NEXT_PROGRAM);
+  RecordingHttpHost download({ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next))),
+                              ScriptedAnswer::Ok(next)});
+  LauncherProcess launcher({program.string()}, Environment(download), (home_.path() / "launcher.log").string());
+
+  const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
+  ASSERT_NE(login, 0u);
+  EXPECT_EQ(TestDisplay().WindowsOf(launcher.pid()).size(), 1u) << "no box beside the login window";
+  EXPECT_EQ(download.Requests().size(), 1u) << "only the manifest";
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"tarsel"});
+  EXPECT_EQ(ReadFileBytes(program), old_bytes);
+  EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")))
+      << "the start-up work went on";
+  CloseLoginWindow(launcher, login);
+}
+
+}  // namespace
+}  // namespace tarsel::test

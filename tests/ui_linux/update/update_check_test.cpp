@@ -1,0 +1,228 @@
+// The Linux launcher's update check against a recording download host, in the test's own process: the requests
+// byte for byte, the boxes the player sees, and that nothing is written or run when no genuine update is taken.
+// (An update that is taken replaces the running program, so it is shown with the built program itself, in
+// update_process_test.cpp.)
+#include <glib.h>
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/event_loop.h"
+#include "app/texts.h"
+#include "platform_linux/exe_path.h"
+#include "support/linux/dialog_answerer.h"
+#include "support/linux/event_pump.h"
+#include "support/linux/launcher_test.h"
+#include "support/linux/release_signing.h"
+#include "support/linux/test_desktop.h"
+#include "support/recording_http_host.h"
+#include "support/temp_dir.h"
+
+namespace tarsel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kManifestPath[] = "/velmora/kfd_brevik/linux-x86_64/app.ini";
+constexpr char kProgramPath[] = "/velmora/kfd_brevik/linux-x86_64/brevik";
+
+// The request the launcher sends, as the download host must see it.
+std::string ExpectedRequest(const RecordingHttpHost& host, const std::string& path, const std::string& cookie = "") {
+  std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + host.address() +
+                        "\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\n"
+                        "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+  if (!cookie.empty()) request += "Cookie: " + cookie + "\r\nCookie2: $Version=\"1\"\r\n";
+  return request + "\r\n";
+}
+
+std::string Manifest(const std::string& version, const std::string& signature = "") {
+  std::string text = "[version]\r\ncurrentversion=" + version + "\r\n";
+  if (!signature.empty()) text += "signature=" + signature + "\r\n";
+  return text;
+}
+
+// Everything in the test program's own folder, with sizes: the launcher's code runs from there, so an update
+// it took, or a temporary file it left, would show here.
+std::vector<std::string> ProgramFolder() {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(fs::path(ExecutablePath()).parent_path()))
+    entries.push_back(entry.path().filename().string() +
+                      (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+fs::path DesktopEntry() { return fs::path(TestHome()) / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop"); }
+
+class UpdateCheckTest : public LauncherTest {
+ protected:
+  void SetUp() override {
+    LauncherTest::SetUp();
+    fs::remove(DesktopEntry());
+    folder_before_ = ProgramFolder();
+  }
+  // The download host answers with `answers`, then the launcher starts; the boxes it showed, answered with OK.
+  std::vector<AnsweredDialog> StartWith(std::vector<ScriptedAnswer> answers) {
+    download_host_ = std::make_unique<RecordingHttpHost>(std::move(answers));
+    setenv("TARSEL_DOWNLOAD_HOST", download_host_->address().c_str(), 1);
+    DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
+    StartLauncher();
+    return answerer.Answered();
+  }
+  static std::vector<std::string> Texts(const std::vector<AnsweredDialog>& boxes) {
+    std::vector<std::string> texts;
+    for (const AnsweredDialog& box : boxes) texts.push_back(box.text);
+    return texts;
+  }
+  void ExpectNothingWrittenOrRun() {
+    EXPECT_EQ(ProgramFolder(), folder_before_);
+    EXPECT_FALSE(QuitRequested());
+    EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(login().window())); }))
+        << "the login window opens all the same";
+  }
+
+  std::vector<std::string> folder_before_;
+};
+
+TEST_F(UpdateCheckTest, AskSecondForTheProgramWithTheManifestsCookiesAndRefuseItsForgedSignature) {
+  const std::string program = "\x7f" "ELF a newer launcher";
+  const auto boxes = StartWith(
+      {ScriptedAnswer::Ok(Manifest("1.0.0.3", OtherKeySignature("1.0.0.3", program)),
+                          "Set-Cookie: mirror=7; Path=/velmora\r\n"),
+       ScriptedAnswer::Ok(program)});
+  const auto requests = download_host_->Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].bytes, ExpectedRequest(*download_host_, kManifestPath));
+  EXPECT_EQ(requests[1].bytes, ExpectedRequest(*download_host_, kProgramPath, "mirror=7"));
+  EXPECT_EQ(requests[1].connection, requests[0].connection) << "the connection is kept for the second request";
+  EXPECT_EQ(Texts(boxes),
+            (std::vector<std::string>{"检测到最新版本1.0.0.3，正在为您更新，请稍候！", "更新文件校验失败!"}));
+  EXPECT_FALSE(fs::exists(DesktopEntry())) << "the start-up work ends with the refusal";
+  ExpectNothingWrittenOrRun();
+}
+
+TEST_F(UpdateCheckTest, AManifestWithoutASignatureIsRefusedBeforeTheDownload) {
+  const auto boxes = StartWith({ScriptedAnswer::Ok(Manifest("1.0.0.3")), ScriptedAnswer::Ok("never fetched")});
+  EXPECT_EQ(Texts(boxes), std::vector<std::string>{"更新文件校验失败!"});
+  EXPECT_EQ(download_host_->Requests().size(), 1u);
+  ExpectNothingWrittenOrRun();
+}
+
+struct NoUpdateCase {
+  const char* name;
+  std::string manifest;
+};
+
+class ManifestsWithoutAnUpdate : public UpdateCheckTest, public ::testing::WithParamInterface<NoUpdateCase> {};
+
+TEST_P(ManifestsWithoutAnUpdate, LeaveTheStartToGoOn) {
+  const auto boxes = StartWith({ScriptedAnswer::Ok(GetParam().manifest)});
+  EXPECT_TRUE(boxes.empty()) << Texts(boxes)[0];
+  EXPECT_EQ(download_host_->Requests().size(), 1u);
+  EXPECT_TRUE(fs::exists(DesktopEntry())) << "the start-up work went on to the desktop entry";
+  ExpectNothingWrittenOrRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ManifestsWithoutAnUpdate,
+    ::testing::Values(NoUpdateCase{"Equal", Manifest(TARSEL_FILE_VERSION)}, NoUpdateCase{"Lower", Manifest("1.0.0.1")},
+                      // The first differing position decides, and nothing behind it is converted.
+                      NoUpdateCase{"LowerAtTheFirstDifferenceWithJunkBehind", Manifest("0.9.x.9")},
+                      NoUpdateCase{"FewerParts", Manifest("1.0.3")}, NoUpdateCase{"Empty", ""},
+                      NoUpdateCase{"NoSection", "currentversion=9.9.9.9\r\n"},
+                      NoUpdateCase{"HtmlPage", "<!DOCTYPE html><html><body>Not here</body></html>"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(UpdateCheckTest, AVersionPartThatIsNoNumberGivesTheErrorBoxQuotingIt) {
+  const auto boxes = StartWith({ScriptedAnswer::Ok(Manifest("1.0.0.x"))});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "'x' 不是有效的整数值.");
+  EXPECT_EQ(boxes[0].type, GTK_MESSAGE_ERROR);
+  EXPECT_FALSE(fs::exists(DesktopEntry()));
+  ExpectNothingWrittenOrRun();
+}
+
+struct NetworkFailureCase {
+  const char* name;
+  std::vector<ScriptedAnswer> answers;
+  size_t boxes_before_failure;  // the notice, when the failure comes with the program's download
+};
+
+class NetworkFailures : public UpdateCheckTest, public ::testing::WithParamInterface<NetworkFailureCase> {};
+
+TEST_P(NetworkFailures, SayNetworkErrorAndEndTheWork) {
+  const auto boxes = StartWith(GetParam().answers);
+  ASSERT_EQ(boxes.size(), GetParam().boxes_before_failure + 1);
+  EXPECT_EQ(boxes.back().text, "网络出错!");
+  EXPECT_EQ(boxes.back().type, GTK_MESSAGE_OTHER);
+  EXPECT_FALSE(fs::exists(DesktopEntry()));
+  ExpectNothingWrittenOrRun();
+}
+
+ScriptedAnswer Status(const std::string& line, const std::string& headers = "") {
+  ScriptedAnswer answer = ScriptedAnswer::Raw("HTTP/1.1 " + line + "\r\nContent-Length: 0\r\n" + headers + "\r\n");
+  return answer;
+}
+
+ScriptedAnswer ClosedEarly() {
+  ScriptedAnswer answer = ScriptedAnswer::Raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\ncut short");
+  answer.close_after = true;
+  return answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NetworkFailures,
+    ::testing::Values(
+        NetworkFailureCase{"ManifestNotFound", {Status("404 Not Found")}, 0},
+        NetworkFailureCase{"ManifestRedirected", {Status("302 Found", "Location: http://elsewhere/app.ini\r\n")}, 0},
+        NetworkFailureCase{"ManifestCutShort", {ClosedEarly()}, 0},
+        NetworkFailureCase{"ProgramFailsOnTheHost",
+                           {ScriptedAnswer::Ok(Manifest("1.0.0.3", std::string(86, 'A') + "==")),
+                            Status("500 Internal Server Error")},
+                           1},
+        NetworkFailureCase{"ProgramCutShort",
+                           {ScriptedAnswer::Ok(Manifest("1.0.0.3", std::string(86, 'A') + "==")), ClosedEarly()},
+                           1}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(UpdateCheckTest, AHostThatRefusesTheConnectionSaysNetworkError) {
+  setenv("TARSEL_DOWNLOAD_HOST", "127.0.0.1:9", 1);  // the discard port: nothing listens on it here
+  DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
+  StartLauncher();
+  EXPECT_EQ(Texts(answerer.Answered()), std::vector<std::string>{"网络出错!"});
+  ExpectNothingWrittenOrRun();
+}
+
+// A quit request while the manifest is held back (a game window opened by the hand-off, closed with OK) ends the
+// transfer at once: no box, nothing written, and the loop has nothing to show.
+TEST_F(UpdateCheckTest, AQuitDuringTheTransferEndsItWithoutABox) {
+  download_host_ = std::make_unique<RecordingHttpHost>(std::vector<ScriptedAnswer>{ScriptedAnswer::Silent()});
+  setenv("TARSEL_DOWNLOAD_HOST", download_host_->address().c_str(), 1);
+  DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
+  const RecordingHttpHost& host = *download_host_;
+  const guint quitter = g_timeout_add(
+      20,
+      [](gpointer data) -> gboolean {
+        if (static_cast<const RecordingHttpHost*>(data)->Requests().empty()) return G_SOURCE_CONTINUE;
+        RequestQuit();
+        return G_SOURCE_REMOVE;
+      },
+      const_cast<RecordingHttpHost*>(&host));
+  const auto started = std::chrono::steady_clock::now();
+  StartLauncher();
+  const auto took = std::chrono::steady_clock::now() - started;
+  g_source_remove_by_user_data(const_cast<RecordingHttpHost*>(&host));
+  (void)quitter;
+  EXPECT_LT(took, std::chrono::seconds(10)) << "far sooner than the host's 60 s of silence";
+  EXPECT_TRUE(answerer.Answered().empty());
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_FALSE(fs::exists(DesktopEntry()));
+  EXPECT_EQ(ProgramFolder(), folder_before_);
+}
+
+}  // namespace
+}  // namespace tarsel::test
