@@ -8,6 +8,8 @@ set(TARSEL_GAME_HOST "game.tarsel.example" CACHE STRING
     "Game site host[:port] (plain HTTP); TARSEL_GAME_HOST in the environment overrides it at run time")
 set(TARSEL_DOWNLOAD_HOST "download.tarsel.example" CACHE STRING
     "Download host[:port] (plain HTTP); TARSEL_DOWNLOAD_HOST in the environment overrides it at run time")
+option(TARSEL_STARTUP_TRACE
+       "Compile in the start-up marks of tools/bench-startup.sh --trace (never in a shipped build)" OFF)
 set(TARSEL_UPDATE_PUBLIC_KEY "" CACHE FILEPATH
     "PEM file with the ECDSA P-256 public key that signs releases; without one every update is refused")
 

@@ -4,15 +4,22 @@
 # virtual display, measured the same way by bench/startup/startup_probe. Both hosts answer on loopback and
 # the manifest names the launcher's own version, so this is the normal start without an update.
 # Also prints the sizes of the two shipped executables (i686 and x86_64).
-#   tools/bench-startup.sh [runs]     (5 measured runs of each by default, after one warm-up run of each)
+# With --trace it then breaks the launcher's start down by phase: a build of its own with the start-up marks
+# compiled in (the build setting TARSEL_STARTUP_TRACE, off in every other build) runs as often under the same
+# session and hosts, and the table gives each mark's median time since the process was created and the median
+# step from the mark before it.
+#   tools/bench-startup.sh [--trace] [runs]   (5 measured runs of each by default, after one warm-up run of each)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TARSEL_BUILD_ROOT:-$root/build}"
 x86="$build/x86_64"
 i686="$build/i686"
+traced="$build/trace-x86_64"
 state="$build/bench-startup"
+trace=no
+if [ "${1:-}" = "--trace" ]; then trace=yes; shift; fi
 runs="${1:-5}"
-[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "usage: tools/bench-startup.sh [runs]" >&2; exit 2; }
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || { echo "usage: tools/bench-startup.sh [--trace] [runs]" >&2; exit 2; }
 
 "$root/tools/setup.sh"
 # Both trees configured as tools/test.sh configures them, so that they are shared with it.
@@ -31,11 +38,19 @@ build_target() {
 }
 build_target "$i686" --target tarsel
 build_target "$x86" --target tarsel bare_window startup_probe
+if [ "$trace" = yes ]; then
+  if [ ! -f "$traced/build.ninja" ]; then
+    cmake -S "$root" -B "$traced" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARSEL_BUILD_TESTS=OFF \
+      -DTARSEL_STARTUP_TRACE=ON -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake" >/dev/null
+  fi
+  build_target "$traced" --target tarsel
+fi
 
 # The programs run from a folder of the benchmark's own: the launcher writes its manifest copy beside itself.
 rm -rf "$state/programs" "$state/download"
 mkdir -p "$state/programs" "$state/download/velmora/kfd_brevik"
 cp "$x86/src/tarsel.exe" "$x86/bench/startup/bare_window.exe" "$state/programs/"
+if [ "$trace" = yes ]; then cp "$traced/src/tarsel.exe" "$state/programs/tarsel_traced.exe"; fi
 version=$(sed -n 's/^TARSEL_FILE_VERSION:STRING=//p' "$x86/CMakeCache.txt")
 printf '[version]\ncurrentversion=%s\n' "$version" >"$state/download/velmora/kfd_brevik/app.ini"
 
@@ -96,6 +111,37 @@ spread() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } E
 row median "$(median "${launcher_times[@]}")" "$(median "${bare_times[@]}")"
 printf '%-10s %12s %12s\n' range "$(spread "${launcher_times[@]}")" "$(spread "${bare_times[@]}")"
 echo "requests served: $(grep -c '"GET' "$state/hosts.log")"
+
+if [ "$trace" = yes ]; then
+  echo
+  echo "== the launcher's start by phase, ms (a build with the start-up marks; $runs runs after one warm-up)"
+  export TARSEL_STARTUP_TRACE_FILE
+  TARSEL_STARTUP_TRACE_FILE=$(win_path "$state/trace.txt")
+  measure tarsel_traced.exe TFormLogin >/dev/null
+  rm -f "$state/trace.txt"
+  traced_times=()
+  for i in $(seq "$runs"); do traced_times+=("$(measure tarsel_traced.exe TFormLogin)"); done
+  /usr/bin/python3 - "$state/trace.txt" <<'PY'
+import statistics, sys
+runs = [block for block in open(sys.argv[1]).read().split("\n\n") if block.strip()]
+order, since, step = [], {}, {}
+for block in runs:
+    before = 0.0
+    for line in block.strip().splitlines():
+        phase, ms = line.rsplit("\t", 1)
+        ms = float(ms)
+        if phase not in since:
+            order.append(phase)
+            since[phase], step[phase] = [], []
+        since[phase].append(ms)
+        step[phase].append(ms - before)
+        before = ms
+print(f"{'mark':<24}{'since creation':>16}{'step':>10}   ({len(runs)} runs with every mark)")
+for phase in order:
+    print(f"{phase:<24}{statistics.median(since[phase]):>16.1f}{statistics.median(step[phase]):>10.1f}")
+PY
+  printf 'visible to the probe (median): %s ms\n' "$(median "${traced_times[@]}")"
+fi
 
 echo
 echo "== executable sizes, bytes"

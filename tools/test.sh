@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite, from a clean clone:
 #   1. the portable core, natively, under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   2. the shipped 32-bit Windows program (i686), built warning-free;
+#   2. the shipped 32-bit Windows program (i686), built warning-free, and the proof that the launcher (i686 and
+#      x86_64) builds byte-identically in other folders;
 #   3. the same program for x86_64 with every Windows test, run under wine64; it holds the repository's test
 #      release key (the shipped build holds none unless the operator names one);
 #   4. the Linux launcher with its tests on an X display (Xvfb when none is set), with the real browser engine.
@@ -41,6 +42,8 @@ if want i686 || want windows; then
   cmake -S "$root" -B "$build/i686" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARSEL_BUILD_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
   cmake --build "$build/i686" -j "$jobs"
+  echo "== reproducible release: the launcher built again in other folders"
+  "$root/tools/check-reproducible.sh"
 fi
 
 if want windows; then

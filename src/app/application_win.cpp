@@ -5,6 +5,7 @@
 #include "app/event_loop.h"
 #include "app/exception_report.h"
 #include "app/message_boxes_win.h"
+#include "app/startup_trace.h"
 #include "platform_win/win32_error.h"
 #include "ui/browser_win/embedded_browser.h"
 
@@ -25,6 +26,7 @@ Application* Application::Instance() { return g_instance; }
 Application::Application() {
   g_instance = this;
   ole_initialized_ = SUCCEEDED(OleInitialize(nullptr));
+  TARSEL_STARTUP_MARK("ole");
   HINSTANCE instance = GetModuleHandleW(nullptr);
   icon_ = LoadIconW(instance, L"MAINICON");
 
@@ -39,6 +41,7 @@ Application::Application() {
                                 instance, nullptr));
   if (!window_) ThrowLastError("CreateWindowExW");
   SetFallbackBoxOwner(window_.get());
+  TARSEL_STARTUP_MARK("application object");
 }
 
 Application::~Application() {
@@ -66,7 +69,9 @@ void Application::BecomeMainForm(ui::Form* form) {
 }
 
 void Application::Run() {
-  if (main_form_) {
+  // A run whose end is asked for already (the old copy that has handed over to the new one) shows nothing: its
+  // loop only fetches the quit.
+  if (main_form_ && !quit_requested_) {
     STARTUPINFOW startup = {sizeof startup};
     GetStartupInfoW(&startup);
     const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
@@ -77,6 +82,7 @@ void Application::Run() {
     } else {
       main_form_->Show();
     }
+    TARSEL_STARTUP_MARK("shown");
   }
   while (!terminated_) {
     MSG message;
@@ -89,7 +95,10 @@ void Application::Run() {
   }
 }
 
-void Application::Terminate() { PostQuitMessage(0); }
+void Application::Terminate() {
+  quit_requested_ = true;
+  PostQuitMessage(0);
+}
 
 void Application::ProcessMessages() {
   MSG message;

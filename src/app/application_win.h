@@ -47,7 +47,8 @@ class Application {
     return raw;
   }
 
-  // Shows the main form as the start's show command says, then dispatches messages until a quit request.
+  // Shows the main form as the start's show command says (unless a quit request came first), then dispatches
+  // messages until a quit request.
   void Run();
   // The quit request: posts the thread's quit message and returns at once.
   void Terminate();
@@ -72,6 +73,7 @@ class Application {
   std::vector<std::unique_ptr<ui::Form>> owned_forms_;
   ui::Form* main_form_ = nullptr;
   bool main_form_on_taskbar_ = false;
+  bool quit_requested_ = false;
   bool terminated_ = false;
 };
 

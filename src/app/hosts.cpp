@@ -35,7 +35,9 @@ net::Endpoint DownloadHost() {
 }
 
 std::string LoginPageUrl() {
-  return "http://" + EnvironmentValue(kGameHostSetting).value_or(build::kGameHost) + "/game/index.html";
+  // Checked as the download host is: anything but a host and a port (a path, a query) never reaches the address.
+  net::Endpoint endpoint;
+  return "http://" + CheckedSetting(kGameHostSetting, build::kGameHost, &endpoint) + "/game/index.html";
 }
 
 }  // namespace tarsel

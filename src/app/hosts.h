@@ -19,7 +19,8 @@ class HostSettingError : public std::invalid_argument {
 net::Endpoint GameHost();
 net::Endpoint DownloadHost();
 
-// "http://" + game host + "/game/index.html".
+// "http://" + game host + "/game/index.html"; a game host setting that is not "host" or "host:port" throws
+// HostSettingError.
 std::string LoginPageUrl();
 
 }  // namespace tarsel

@@ -4,12 +4,14 @@
 
 #include "app/application_win.h"
 #include "app/exception_report.h"
+#include "app/startup_trace.h"
 #include "app/texts.h"
 #include "platform_win/text.h"
 #include "ui/login_window_win.h"
 #include "ui/game_window_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  TARSEL_STARTUP_MARK("entry");
   try {
     tarsel::Application application;
     application.Initialize();
@@ -18,6 +20,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     application.CreateForm(tarsel::ui::FormLogin);
     // A game window that is never shown: the ones the player sees are opened by the hand-off.
     application.CreateForm(tarsel::ui::FormMain);
+    TARSEL_STARTUP_MARK("hidden game window");
     application.Run();
   } catch (...) {
     tarsel::ReportException(std::current_exception());

@@ -24,39 +24,54 @@ const layout::GameLayout kDesign = layout::LayoutGameWindow(kDesignWidth, kDesig
 SkinnedWindow::WindowSpec GameWindowSpec() {
   // Its own taskbar button (WS_EX_APPWINDOW) and the desktop as parent: no owner, so it stays on screen and
   // keeps its button when the login window hides. The minimise and maximise boxes let the taskbar minimise
-  // and restore it; without a caption they draw nothing.
+  // and restore it; without a caption they draw nothing. No system menu: it would offer Restore, Move and
+  // Size, and this window has no other place than the work area.
   return {L"TFormMain",
-          WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+          WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
           WS_EX_APPWINDOW,
           GetDesktopWindow(),
           {0, 0, kDesignWidth, kDesignHeight}};
 }
 
-PictureControl::Options HotSpot(const gfx::Rect& bounds) { return {bounds, nullptr, true, /*hand_cursor=*/true}; }
+PictureControl::Options HotSpot(const gfx::Rect& bounds) {
+  return {bounds, std::nullopt, true, /*hand_cursor=*/true};
+}
 
 RECT ToRect(const gfx::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The system commands the window refuses: anything that would move it, size it, give it a normal size or open
+// a window menu. Minimise, maximise, close, and the restore from the taskbar of a minimised window stay.
+bool RefusesSystemCommand(WPARAM command, bool minimised) {
+  switch (command & 0xFFF0) {
+    case SC_MOVE:
+    case SC_SIZE:
+    case SC_KEYMENU:
+    case SC_MOUSEMENU:
+      return true;
+    case SC_RESTORE:
+      return !minimised;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
 TFormMain::TFormMain()
     : Form(GameWindowSpec()),
       pnlTitle(handle(), kDesign.title),
-      imgTitleLeft({kDesign.title_left, &Skin(SkinId::kTitleLeft)}),
-      imgTitleMiddle({kDesign.title_middle, &Skin(SkinId::kTitleMiddle), true, false, /*stretch=*/true}),
-      imgTitleRight({kDesign.title_right, &Skin(SkinId::kTitleRight)}),
+      imgTitleLeft({kDesign.title_left, SkinId::kTitleLeft}),
+      imgTitleMiddle({kDesign.title_middle, SkinId::kTitleMiddle, true, false, /*stretch=*/true}),
+      imgTitleRight({kDesign.title_right, SkinId::kTitleRight}),
       imgClose(HotSpot(kDesign.close)),
       imgMax(HotSpot(kDesign.maximize)),
       imgMin(HotSpot(kDesign.minimize)),
       imgSetting(HotSpot(kDesign.setting)),
-      imgFoot({kDesign.foot, &Skin(SkinId::kFoot), true, false, /*stretch=*/true}),
+      imgFoot({kDesign.foot, SkinId::kFoot, true, false, /*stretch=*/true}),
       popmenuSetting(CreatePopupMenu()) {
   for (PictureControl* c : {&imgTitleLeft, &imgTitleMiddle, &imgTitleRight, &imgClose, &imgMax, &imgMin, &imgSetting})
     pnlTitle.AddControl(*c);
   AddControl(imgFoot);
-  browser = std::make_unique<EmbeddedBrowser>(handle(), ToRect(kDesign.browser), kGameBrowserHostFlags,
-                                              EmbeddedBrowser::Events{});
-  // The title bar lies over the browser's first row, so its hot spots are whole.
-  SetWindowPos(pnlTitle.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   if (!popmenuSetting) ThrowLastError("CreatePopupMenu");
   // Captions as they stand: no access keys are added to them.
@@ -72,6 +87,15 @@ TFormMain::TFormMain()
 
 TFormMain::~TFormMain() = default;
 
+void TFormMain::BeforeFirstShow() {
+  if (browser) return;
+  const layout::GameLayout now = layout::LayoutGameWindow(client_width(), client_height());
+  browser = std::make_unique<EmbeddedBrowser>(handle(), ToRect(now.browser), kGameBrowserHostFlags,
+                                              EmbeddedBrowser::Events{});
+  // The title bar lies over the browser's first row, so its hot spots are whole.
+  SetWindowPos(pnlTitle.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void TFormMain::FormCreate() { SetColor(layout::kGameBackground); }
 
 LRESULT TFormMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -82,6 +106,9 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         Relayout();
       }
       return 0;
+    case WM_SYSCOMMAND:
+      if (RefusesSystemCommand(wparam, IsIconic(handle()) != FALSE)) return 0;
+      break;
     case WM_SETTINGCHANGE:
       if (wparam == SPI_SETWORKAREA) AlignToWorkArea();
       break;

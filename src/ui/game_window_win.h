@@ -30,6 +30,7 @@ class TFormMain : public Form {
   PictureControl imgMax;
   PictureControl imgMin;
   PictureControl imgSetting;
+  // Null until the window is first shown.
   std::unique_ptr<EmbeddedBrowser> browser;
   PictureControl imgFoot;
 
@@ -39,6 +40,10 @@ class TFormMain : public Form {
   // A close request from the keyboard or the taskbar asks as the close hot spot does.
   void CloseRequested() override;
   int ShowCommand() const override { return SW_SHOWMAXIMIZED; }
+  // The browser comes to life when the window is first shown: the game window that the entry sequence builds
+  // and never shows costs the start no browser.
+  void BeforeFirstShow() override;
+  EmbeddedBrowser* KeyboardBrowser() const override { return browser.get(); }
 
  private:
   void FormActivate();

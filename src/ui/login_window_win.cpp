@@ -1,6 +1,7 @@
 #include "ui/login_window_win.h"
 
 #include "app/hosts.h"
+#include "app/startup_trace.h"
 #include "app/texts.h"
 #include "core/browser/hand_off.h"
 #include "core/layout/login_layout.h"
@@ -35,10 +36,10 @@ COLORREF ToColorRef(gfx::Rgb c) { return RGB(c.r, c.g, c.b); }
 
 TFormLogin::TFormLogin()
     : Form(LoginWindowSpec()),
-      imgBackgroud({layout::kLoginBackground, &Skin(SkinId::kLoginBackground)}),
-      imgClose({layout::kLoginCloseHotSpot, nullptr, true, /*hand_cursor=*/true}),
-      imgClose2({kHiddenHoverPicture, &Skin(SkinId::kCloseHover), /*visible=*/false, true}),
-      imgClose1({kHiddenNormalPicture, &Skin(SkinId::kCloseNormal), /*visible=*/false, true}) {
+      imgBackgroud({layout::kLoginBackground, SkinId::kLoginBackground}),
+      imgClose({layout::kLoginCloseHotSpot, std::nullopt, true, /*hand_cursor=*/true}),
+      imgClose2({kHiddenHoverPicture, SkinId::kCloseHover, /*visible=*/false, true}),
+      imgClose1({kHiddenNormalPicture, SkinId::kCloseNormal, /*visible=*/false, true}) {
   SetLayeredWindowAttributes(handle(), ToColorRef(TransparentColorValue()), 0, LWA_COLORKEY);
   AddControl(imgBackgroud);
   AddControl(imgClose);
@@ -55,6 +56,7 @@ TFormLogin::TFormLogin()
   events.before_navigate2 = [this](const std::wstring& url, bool& cancel) { browserBeforeNavigate2(url, cancel); };
   events.navigate_complete2 = [this](const std::wstring& url) { browserNavigateComplete2(url); };
   browser = std::make_unique<EmbeddedBrowser>(handle(), at, kLoginBrowserHostFlags, std::move(events));
+  TARSEL_STARTUP_MARK("login browser");
 }
 
 TFormLogin::~TFormLogin() = default;
@@ -68,14 +70,19 @@ void TFormLogin::SetUpLoginWindow() {
   SetColor(FormLogin->TransparentColorValue());
   // The page loads while the rest of the start-up work goes on.
   browser->Navigate(Widen(LoginPageUrl()));
+  TARSEL_STARTUP_MARK("login page asked");
 }
 
 void TFormLogin::CloseLoginWindow() { Close(); }
 
-void TFormLogin::RunReplacementStep() { lasting_path_ = RunReplacement(Narrow(GetCommandLineW()), ExecutablePath()); }
+void TFormLogin::RunReplacementStep() {
+  TARSEL_STARTUP_MARK("update check done");
+  lasting_path_ = RunReplacement(Narrow(GetCommandLineW()), ExecutablePath());
+}
 
 void TFormLogin::CreateShortCuts() {
   WriteDesktopShortcut(lasting_path_.value_or(ExecutablePath()), Widen(kApplicationTitle));
+  TARSEL_STARTUP_MARK("shortcut written");
 }
 
 LRESULT TFormLogin::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -105,7 +112,7 @@ LRESULT TFormLogin::FormDragMsg(WPARAM wparam, LPARAM lparam) {
   return layout::EdgeZoneHitTest(inherited, p.x, p.y, {r.left, r.top, r.right, r.bottom});
 }
 
-void TFormLogin::PlaceBeforeFirstShow() {
+void TFormLogin::BeforeFirstShow() {
   // Centred on the desktop, the rectangle that spans every monitor.
   const gfx::Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                           GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
@@ -136,10 +143,11 @@ namespace tarsel::ui {
 void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool&) {
   if (!IsHandOffAddress(Narrow(url))) return;
   Hide();
-  game_windows_.push_back(std::make_unique<TFormMain>());
+  auto made = std::make_unique<TFormMain>();
+  made->RunCreateHandler();
+  made->Show();
+  game_windows_.push_back(std::move(made));
   TFormMain& game = *game_windows_.back();
-  game.RunCreateHandler();
-  game.Show();
   game.SetCaption(Widen(kApplicationTitle));
   game.browser->Navigate(url);
   // The cancel flag stays as it came: the hidden login browser goes on to the same address.

@@ -36,7 +36,8 @@ class TFormLogin : public Form, private StartupSteps {
   void CloseLoginWindow() override;
   void RunReplacementStep() override;
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
-  void PlaceBeforeFirstShow() override;
+  void BeforeFirstShow() override;
+  EmbeddedBrowser* KeyboardBrowser() const override { return browser.get(); }
 
  private:
   LRESULT FormDragMsg(WPARAM wparam, LPARAM lparam);

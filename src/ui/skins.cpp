@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/startup_trace.h"
 #include "core/graphics/png_decoder.h"
 
 namespace tarsel::ui {
@@ -39,6 +40,7 @@ const gfx::Image& Skin(SkinId id) {
     } catch (const gfx::PngError& e) {
       throw gfx::PngError(std::string(SkinFileName(id)) + ".png: " + e.what());
     }
+    TARSEL_STARTUP_MARK(SkinFileName(id));
   }
   return *slot;
 }

@@ -2,6 +2,7 @@
 // the new copy is started from "<exe>_update.exe" with "updateversion", to take over the old file's name itself.
 #include <windows.h>
 
+#include "app/startup_trace.h"
 #include "platform_win/exe_path.h"
 #include "platform_win/files.h"
 #include "platform_win/text.h"
@@ -38,11 +39,13 @@ void StartNewCopy(const std::wstring& file) {
 extern const ReleasePaths kReleasePaths{"/velmora/kfd_brevik/app.ini", "/velmora/kfd_brevik/brevik.exe"};
 
 ManifestValues ReadManifest(std::string body) {
+  TARSEL_STARTUP_MARK("manifest fetched");
   const std::wstring ini_file = ExecutablePath() + L".ini";
   WriteWholeFile(ini_file, body);
   body.clear();
   ManifestValues values{ReadIniValue(ini_file, L"currentversion"), ReadIniValue(ini_file, L"signature")};
   DeleteFileW(ini_file.c_str());
+  TARSEL_STARTUP_MARK("manifest read");
   return values;
 }
 

@@ -39,6 +39,11 @@ class BrowserSite final : public IUnknown {
   IDocHostUIHandler* ui_handler() { return &ui_handler_; }
   IOleCommandTarget* command_target() { return &command_target_; }
   IDispatch* event_sink() { return &event_sink_; }
+  IOleInPlaceSite* in_place_site() { return &in_place_site_; }
+  // The engine's user interface is up (it said OnUIActivate).
+  bool ui_active() const { return in_place_site_.ui_active(); }
+  // The object the engine named active through the frame; null when it named none.
+  IOleInPlaceActiveObject* named_active_object() const { return frame_.active_object(); }
 
  private:
   BrowserSite(HWND window, DWORD host_flags, EmbeddedBrowser::Events events);

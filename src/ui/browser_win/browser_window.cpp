@@ -1,5 +1,7 @@
 #include "ui/browser_win/browser_window.h"
 
+#include <utility>
+
 #include "platform_win/win32_error.h"
 
 namespace tarsel::ui {
@@ -31,7 +33,8 @@ void RegisterClassOnce(WNDPROC procedure) {
 
 }  // namespace
 
-BrowserWindow::BrowserWindow(HWND parent, const RECT& bounds) {
+BrowserWindow::BrowserWindow(HWND parent, const RECT& bounds, std::function<void()> on_focus)
+    : on_focus_(std::move(on_focus)) {
   RegisterClassOnce(&BrowserWindow::WindowProc);
   window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, bounds.left,
                             bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
@@ -66,8 +69,11 @@ LRESULT CALLBACK BrowserWindow::WindowProc(HWND window, UINT message, WPARAM wpa
   auto* self = reinterpret_cast<BrowserWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_SETFOCUS:
-      // The focus belongs to the engine's own window inside ours, where the page takes the keys.
-      if (HWND engine = GetWindow(window, GW_CHILD)) SetFocus(engine);
+      // The focus belongs to the engine's own window inside ours, where the page takes the keys. An engine
+      // that takes its user interface up sets it there itself.
+      if (self && self->on_focus_) self->on_focus_();
+      if (GetFocus() == window)
+        if (HWND engine = GetWindow(window, GW_CHILD)) SetFocus(engine);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace tarsel::ui {
 
 class BrowserWindow {
  public:
-  // Throws Win32Error when the window cannot be created.
-  BrowserWindow(HWND parent, const RECT& bounds);
+  // Throws Win32Error when the window cannot be created. `on_focus` runs whenever the window gets the focus,
+  // before the focus goes on to the engine's own window inside it.
+  BrowserWindow(HWND parent, const RECT& bounds, std::function<void()> on_focus = {});
   ~BrowserWindow();
   // The window keeps a pointer to this object: it stays where it was made.
   BrowserWindow(const BrowserWindow&) = delete;
@@ -26,6 +29,7 @@ class BrowserWindow {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND window_ = nullptr;
+  std::function<void()> on_focus_;
 };
 
 }  // namespace tarsel::ui

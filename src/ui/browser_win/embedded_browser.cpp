@@ -43,6 +43,14 @@ struct EmbeddedBrowser::Host {
 
   void Start(HWND parent, const RECT& bounds, DWORD host_flags, Events events);
   void TearDown();
+  // Runs whenever our window gets the focus.
+  void UiActivate();
+  // What gets the keyboard's messages first: the object the engine named active when it took its user
+  // interface up, or the engine itself when it named none (Wine's engine, once in place, never does).
+  IOleInPlaceActiveObject* KeyboardTarget() const {
+    IOleInPlaceActiveObject* named = site ? site->named_active_object() : nullptr;
+    return named ? named : active_object.get();
+  }
 
   std::optional<BrowserWindow> window;
   ComPtr<BrowserSite> site;
@@ -58,7 +66,7 @@ struct EmbeddedBrowser::Host {
 };
 
 void EmbeddedBrowser::Host::Start(HWND parent, const RECT& bounds, DWORD host_flags, Events events) {
-  window.emplace(parent, bounds);
+  window.emplace(parent, bounds, [this] { UiActivate(); });
   site = BrowserSite::Create(window->get(), host_flags, std::move(events));
 
   ThrowIfFailed(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, engine.put_void()),
@@ -79,6 +87,13 @@ void EmbeddedBrowser::Host::Start(HWND parent, const RECT& bounds, DWORD host_fl
   RECT area = window->ClientRect();
   ThrowIfFailed(engine->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site->client_site(), 0, window->get(), &area),
                 "IOleObject::DoVerb(OLEIVERB_INPLACEACTIVATE)");
+}
+
+void EmbeddedBrowser::Host::UiActivate() {
+  if (!engine || !site || !client_site_set || site->ui_active()) return;
+  RECT area = window->ClientRect();
+  // Not examined: an engine that cannot take its user interface up still has its window, which gets the focus.
+  engine->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site->client_site(), 0, window->get(), &area);
 }
 
 // The order matters: the engine must stop talking to us before it loses its site, and it must have let go
@@ -144,12 +159,25 @@ void EmbeddedBrowser::SetBounds(const RECT& bounds) {
 
 HWND EmbeddedBrowser::window() const { return host_->window->get(); }
 
+void EmbeddedBrowser::TakeFocus() {
+  if (!host_->window || host_->window->Contains(GetFocus())) return;
+  SetFocus(host_->window->get());
+}
+
+void EmbeddedBrowser::FrameActivated(bool active) {
+  if (IOleInPlaceActiveObject* target = host_->KeyboardTarget()) {
+    const auto engine = ComPtr<IOleInPlaceActiveObject>::Retain(target);
+    engine->OnFrameWindowActivate(active ? TRUE : FALSE);
+  }
+}
+
 bool EmbeddedBrowser::PreTranslateMessage(MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
   for (Host* host : Host::LiveHosts()) {
-    if (!host->active_object || !host->window || !host->window->Contains(msg.hwnd)) continue;
+    IOleInPlaceActiveObject* target = host->KeyboardTarget();
+    if (!target || !host->window || !host->window->Contains(msg.hwnd)) continue;
     // Held for the call: the engine may run page script that ends up tearing this host down.
-    const auto engine = ComPtr<IOleInPlaceActiveObject>::Retain(host->active_object.get());
+    const auto engine = ComPtr<IOleInPlaceActiveObject>::Retain(target);
     return engine->TranslateAccelerator(&msg) == S_OK;
   }
   return false;
@@ -159,5 +187,6 @@ IWebBrowser2* EmbeddedBrowser::web_browser() const { return host_->web_browser.g
 IDocHostUIHandler* EmbeddedBrowser::ui_handler() const { return host_->site->ui_handler(); }
 IOleCommandTarget* EmbeddedBrowser::command_target() const { return host_->site->command_target(); }
 IDispatch* EmbeddedBrowser::event_sink() const { return host_->site->event_sink(); }
+IOleInPlaceSite* EmbeddedBrowser::in_place_site() const { return host_->site->in_place_site(); }
 
 }  // namespace tarsel::ui

@@ -47,6 +47,13 @@ class EmbeddedBrowser {
   // The child window the engine lives in.
   HWND window() const;
 
+  // The keyboard focus goes to the page, as an OLE container hands it to the object it holds: the engine takes
+  // its user interface up (OLEIVERB_UIACTIVATE) and the focus lands in its window. The frame window calls this
+  // whenever it would take the focus itself. Nothing happens when the focus is in the browser already.
+  void TakeFocus();
+  // Tells the engine that the frame window holding it became active or inactive (Alt+Tab, a box it owns).
+  void FrameActivated(bool active);
+
   // Hands a keyboard message aimed at a window inside one of the live browsers (the engine's own windows
   // in its child window) to that browser's engine, as a message loop must before dispatching, so that the
   // page's keys and the host's claim on Ctrl+N work. True when the engine took the message (then it is not
@@ -58,6 +65,7 @@ class EmbeddedBrowser {
   IDocHostUIHandler* ui_handler() const;
   IOleCommandTarget* command_target() const;
   IDispatch* event_sink() const;
+  IOleInPlaceSite* in_place_site() const;
 
  private:
   struct Host;

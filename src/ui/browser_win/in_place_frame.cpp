@@ -29,7 +29,10 @@ HRESULT STDMETHODCALLTYPE InPlaceFrame::SetBorderSpace(const BORDERWIDTHS* width
   return none ? S_OK : OLE_E_INVALIDRECT;
 }
 
-HRESULT STDMETHODCALLTYPE InPlaceFrame::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
+HRESULT STDMETHODCALLTYPE InPlaceFrame::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  active_object_ = window_ ? ComPtr<IOleInPlaceActiveObject>::Retain(object) : ComPtr<IOleInPlaceActiveObject>();
+  return S_OK;
+}
 
 HRESULT STDMETHODCALLTYPE InPlaceFrame::InsertMenus(HMENU, OLEMENUGROUPWIDTHS*) { return E_NOTIMPL; }
 

@@ -14,7 +14,10 @@ HRESULT STDMETHODCALLTYPE InPlaceSite::CanInPlaceActivate() { return window_ ? S
 
 HRESULT STDMETHODCALLTYPE InPlaceSite::OnInPlaceActivate() { return S_OK; }
 
-HRESULT STDMETHODCALLTYPE InPlaceSite::OnUIActivate() { return S_OK; }
+HRESULT STDMETHODCALLTYPE InPlaceSite::OnUIActivate() {
+  ui_active_ = window_ != nullptr;
+  return S_OK;
+}
 
 HRESULT STDMETHODCALLTYPE InPlaceSite::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
                                                         RECT* position, RECT* clip, OLEINPLACEFRAMEINFO* info) {
@@ -35,7 +38,10 @@ HRESULT STDMETHODCALLTYPE InPlaceSite::GetWindowContext(IOleInPlaceFrame** frame
 
 HRESULT STDMETHODCALLTYPE InPlaceSite::Scroll(SIZE) { return E_NOTIMPL; }
 
-HRESULT STDMETHODCALLTYPE InPlaceSite::OnUIDeactivate(BOOL) { return S_OK; }
+HRESULT STDMETHODCALLTYPE InPlaceSite::OnUIDeactivate(BOOL) {
+  ui_active_ = false;
+  return S_OK;
+}
 
 HRESULT STDMETHODCALLTYPE InPlaceSite::OnInPlaceDeactivate() { return S_OK; }
 

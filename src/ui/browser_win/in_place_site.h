@@ -13,6 +13,8 @@ class InPlaceSite final : public SitePart<IOleInPlaceSite> {
   InPlaceSite(IUnknown& site, HWND window, IOleInPlaceFrame& frame) : SitePart(site), window_(window), frame_(frame) {}
   // After the host is torn down the window is gone: the engine can no longer activate here.
   void Detach() { window_ = nullptr; }
+  // Between the engine's OnUIActivate and its OnUIDeactivate: it has its user interface up (and the focus).
+  bool ui_active() const { return ui_active_; }
 
   // IOleWindow
   HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override;
@@ -33,6 +35,7 @@ class InPlaceSite final : public SitePart<IOleInPlaceSite> {
  private:
   HWND window_;
   IOleInPlaceFrame& frame_;
+  bool ui_active_ = false;
 };
 
 }  // namespace tarsel::ui

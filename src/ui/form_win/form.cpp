@@ -2,32 +2,49 @@
 
 #include "app/application_win.h"
 #include "app/exception_report.h"
+#include "ui/browser_win/embedded_browser.h"
 
 namespace tarsel::ui {
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_CLOSE) {
-    CloseRequested();  // never the default, which would destroy the window
-    return 0;
+  switch (message) {
+    case WM_CLOSE:
+      CloseRequested();  // never the default, which would destroy the window
+      return 0;
+    case WM_ACTIVATE: {
+      // The default gives the frame itself the focus (when it is not minimised); WM_SETFOCUS passes it on.
+      const LRESULT result = SkinnedWindow::HandleMessage(message, wparam, lparam);
+      if (EmbeddedBrowser* browser = KeyboardBrowser()) browser->FrameActivated(LOWORD(wparam) != WA_INACTIVE);
+      return result;
+    }
+    case WM_SETFOCUS:
+      // The frame has nothing to type into: the page has the keyboard.
+      if (EmbeddedBrowser* browser = KeyboardBrowser()) {
+        browser->TakeFocus();
+        return 0;
+      }
+      break;
+    default:
+      break;
   }
   return SkinnedWindow::HandleMessage(message, wparam, lparam);
 }
 
 void Form::Show() {
-  EnsurePlaced();
+  EnsurePreparedForShow();
   ShowWindow(handle(), ShowCommand());
   SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void Form::ShowWithCommand(int show_command) {
-  EnsurePlaced();
+  EnsurePreparedForShow();
   ShowWindow(handle(), show_command);
 }
 
-void Form::EnsurePlaced() {
-  if (placed_) return;
-  placed_ = true;
-  PlaceBeforeFirstShow();
+void Form::EnsurePreparedForShow() {
+  if (prepared_) return;
+  BeforeFirstShow();
+  prepared_ = true;
 }
 
 void Form::Hide() { ShowWindow(handle(), SW_HIDE); }

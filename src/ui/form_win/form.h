@@ -8,10 +8,12 @@
 
 namespace tarsel::ui {
 
+class EmbeddedBrowser;
+
 class Form : public SkinnedWindow {
  public:
-  // Shows the window in the state its form asks for (ShowCommand); the first show places it
-  // (PlaceBeforeFirstShow).
+  // Shows the window in the state its form asks for (ShowCommand); the first show prepares it
+  // (BeforeFirstShow).
   void Show();
   // Shows the window with a ShowWindow command (SW_SHOWMAXIMIZED, SW_SHOWMINNOACTIVE, ...).
   void ShowWithCommand(int show_command);
@@ -33,15 +35,19 @@ class Form : public SkinnedWindow {
   virtual void FormCreate() {}
   // Every close request (WM_CLOSE, Close()).
   virtual void CloseRequested();
-  // Called once, right before the window is shown for the first time.
-  virtual void PlaceBeforeFirstShow() {}
+  // Called right before the window is shown for the first time (again at the next show if it threw): the login
+  // window places itself, the game window's browser comes to life.
+  virtual void BeforeFirstShow() {}
   // How Show shows the window (a form that opens maximised says SW_SHOWMAXIMIZED).
   virtual int ShowCommand() const { return SW_SHOW; }
+  // The browser that gets the keyboard whenever the window would (its first show, an activation, the end of
+  // a box it owns); none when the form holds no browser.
+  virtual EmbeddedBrowser* KeyboardBrowser() const { return nullptr; }
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  void EnsurePlaced();
-  bool placed_ = false;
+  void EnsurePreparedForShow();
+  bool prepared_ = false;
 };
 
 }  // namespace tarsel::ui

@@ -5,8 +5,20 @@
 namespace tarsel::ui {
 
 PictureControl::PictureControl(const Options& options)
-    : bounds_(options.bounds), visible_(options.visible), hand_cursor_(options.hand_cursor), stretch_(options.stretch) {
-  if (options.picture) picture_ = *options.picture;
+    : bounds_(options.bounds),
+      skin_(options.skin),
+      visible_(options.visible),
+      hand_cursor_(options.hand_cursor),
+      stretch_(options.stretch) {}
+
+const gfx::Image* PictureControl::picture() const {
+  if (own_) return &*own_;
+  if (!skin_) return nullptr;
+  const SkinId skin = *skin_;
+  skin_.reset();  // one failure is reported once; drawn again, the control has no picture
+  const gfx::Image& decoded = Skin(skin);
+  skin_ = skin;
+  return &decoded;
 }
 
 void PictureControl::SetBounds(const gfx::Rect& bounds) {
@@ -16,7 +28,7 @@ void PictureControl::SetBounds(const gfx::Rect& bounds) {
 }
 
 void PictureControl::SetPicture(const gfx::Image& picture) {
-  picture_ = picture;
+  own_ = picture;
   Repaint();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/graphics/image.h"
+#include "ui/skins.h"
 
 namespace tarsel::ui {
 
@@ -18,7 +19,7 @@ class PictureControl {
  public:
   struct Options {
     gfx::Rect bounds;
-    const gfx::Image* picture = nullptr;  // copied
+    std::optional<SkinId> skin;  // the control's picture; none for a hot spot
     bool visible = true;
     bool hand_cursor = false;
     bool stretch = false;
@@ -32,7 +33,10 @@ class PictureControl {
   bool visible() const { return visible_; }
   bool hand_cursor() const { return hand_cursor_; }
   bool stretch() const { return stretch_; }
-  const gfx::Image* picture() const { return picture_ ? &*picture_ : nullptr; }
+  // The picture: the control's own copy once SetPicture has given it one, else its skin, which is decoded when
+  // it is first asked for (the first time the control is drawn), not when the window is built: a window shows
+  // before its pictures are needed. A skin that cannot be decoded throws the first time and is no picture after.
+  const gfx::Image* picture() const;
   // The control keeps its own copy and repaints.
   void SetPicture(const gfx::Image& picture);
 
@@ -47,7 +51,8 @@ class PictureControl {
 
   SkinnedWindow* window_ = nullptr;
   gfx::Rect bounds_;
-  std::optional<gfx::Image> picture_;
+  mutable std::optional<SkinId> skin_;
+  std::optional<gfx::Image> own_;
   bool visible_;
   bool hand_cursor_;
   bool stretch_;

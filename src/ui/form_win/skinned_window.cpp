@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "app/exception_report.h"
+#include "app/startup_trace.h"
 #include "core/graphics/layers.h"
 #include "platform_win/dib.h"
 #include "platform_win/win32_error.h"
@@ -23,6 +24,23 @@ void RegisterClassOnce(const wchar_t* class_name, WNDPROC procedure) {
   if (!RegisterClassExW(&wc)) ThrowLastError("RegisterClassExW");
 }
 
+// BeginPaint and EndPaint as a pair, also when composing the frame throws (a picture that cannot be decoded):
+// the area counts as painted, so the error reaches the error box once and not at every paint after it.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) : window_(window) { dc_ = BeginPaint(window_, &ps_); }
+  ~PaintScope() { EndPaint(window_, &ps_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC dc() const { return dc_; }
+  const RECT& area() const { return ps_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT ps_;
+  HDC dc_;
+};
+
 }  // namespace
 
 SkinnedWindow::SkinnedWindow(const WindowSpec& spec) {
@@ -32,6 +50,7 @@ SkinnedWindow::SkinnedWindow(const WindowSpec& spec) {
                       spec.bounds.width(), spec.bounds.height(), spec.parent, nullptr, GetModuleHandleW(nullptr), this);
   if (!window) ThrowLastError("CreateWindowExW");
   if (window_.get() != window) window_.reset(window);  // normally taken already at WM_NCCREATE
+  TARSEL_STARTUP_MARK("first window");
 }
 
 SkinnedWindow::~SkinnedWindow() {
@@ -139,12 +158,11 @@ gfx::Image SkinnedWindow::ComposeFrame(const gfx::Rect& area) const {
 }
 
 void SkinnedWindow::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(handle(), &ps);
-  const gfx::Rect area = gfx::Intersect({ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom},
-                                        {0, 0, client_width(), client_height()});
-  if (!area.empty()) DrawFrame(dc, area.left, area.top, ComposeFrame(area));
-  EndPaint(handle(), &ps);
+  const PaintScope paint(handle());
+  const RECT& r = paint.area();
+  const gfx::Rect area = gfx::Intersect({r.left, r.top, r.right, r.bottom}, {0, 0, client_width(), client_height()});
+  if (!area.empty()) DrawFrame(paint.dc(), area.left, area.top, ComposeFrame(area));
+  TARSEL_STARTUP_MARK("first paint");
 }
 
 PictureControl* SkinnedWindow::ControlAt(int x, int y) const {

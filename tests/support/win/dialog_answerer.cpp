@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
+
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -47,16 +49,85 @@ BOOL CALLBACK CollectStaticText(HWND window, LPARAM param) {
   return TRUE;
 }
 
+struct Controls {
+  AnsweredDialog* dialog;
+  HWND icon_static = nullptr;
+};
+
 BOOL CALLBACK CollectButtonAndIcon(HWND child, LPARAM param) {
-  auto* dialog = reinterpret_cast<AnsweredDialog*>(param);
+  auto* controls = reinterpret_cast<Controls*>(param);
   if (!IsWindowVisible(child)) return TRUE;
   const std::wstring kind = ClassOf(child);
   if (_wcsicmp(kind.c_str(), L"Button") == 0) {
-    dialog->buttons.push_back(GetDlgCtrlID(child));
+    controls->dialog->buttons.push_back(GetDlgCtrlID(child));
   } else if (_wcsicmp(kind.c_str(), L"Static") == 0 && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-    dialog->icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    controls->dialog->icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    controls->icon_static = child;
   }
   return TRUE;
+}
+
+// 32-bit top-down pixels of `bitmap`, `width` x `height`.
+std::vector<uint32_t> PixelsOf(HDC dc, HBITMAP bitmap, int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB};
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  if (!GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS)) pixels.clear();
+  return pixels;
+}
+
+// The screen's pixels under `window`'s top-left `size` x `size` square.
+std::vector<uint32_t> ScreenUnder(HWND window, int size) {
+  RECT r;
+  GetWindowRect(window, &r);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, size, size, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+  std::vector<uint32_t> pixels = PixelsOf(memory, bitmap, size, size);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Whether the screen shows the standard icon `id` at the top-left of `window`: every pixel the icon makes fully
+// opaque shows the icon's own colour. Icon handles belong to their process, so the picture is compared.
+bool ShowsStandardIcon(HWND window, int id) {
+  ICONINFO info = {};
+  if (!GetIconInfo(LoadIconW(nullptr, MAKEINTRESOURCEW(id)), &info)) return false;
+  BITMAP bm = {};
+  GetObjectW(info.hbmColor, sizeof bm, &bm);
+  HDC dc = GetDC(nullptr);
+  const std::vector<uint32_t> icon = info.hbmColor ? PixelsOf(dc, info.hbmColor, bm.bmWidth, bm.bmHeight) : std::vector<uint32_t>{};
+  ReleaseDC(nullptr, dc);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  if (icon.empty()) return false;
+  const std::vector<uint32_t> seen = ScreenUnder(window, bm.bmWidth);
+  if (seen.size() != icon.size()) return false;
+  int compared = 0;
+  for (size_t i = 0; i < icon.size(); ++i) {
+    if ((icon[i] >> 24) != 0xFF) continue;
+    if ((icon[i] & 0xFFFFFF) != (seen[i] & 0xFFFFFF)) return false;
+    ++compared;
+  }
+  return compared > 0;
+}
+
+// Which standard icon `icon_static` shows, once the box has painted it (-1 when none does within a while).
+int StandardIconShownBy(HWND icon_static) {
+  constexpr int kIcons[] = {32513 /* IDI_HAND */, 32514 /* IDI_QUESTION */, 32515 /* IDI_EXCLAMATION */,
+                            32516 /* IDI_ASTERISK */};
+  const DWORD end = GetTickCount() + 3000;
+  do {
+    for (int id : kIcons)
+      if (ShowsStandardIcon(icon_static, id)) return id;
+    Sleep(kPollMilliseconds);
+  } while (GetTickCount() < end);
+  return -1;
 }
 
 }  // namespace
@@ -64,7 +135,10 @@ BOOL CALLBACK CollectButtonAndIcon(HWND child, LPARAM param) {
 AnsweredDialog InspectDialog(HWND dialog, const std::wstring& caption) {
   AnsweredDialog seen{caption, DialogTexts(dialog)};
   seen.owner = GetWindow(dialog, GW_OWNER);
-  EnumChildWindows(dialog, &CollectButtonAndIcon, reinterpret_cast<LPARAM>(&seen));
+  if (seen.owner) seen.owner_class = ClassOf(seen.owner);
+  Controls controls{&seen};
+  EnumChildWindows(dialog, &CollectButtonAndIcon, reinterpret_cast<LPARAM>(&controls));
+  if (controls.icon_static) seen.standard_icon = StandardIconShownBy(controls.icon_static);
   return seen;
 }
 

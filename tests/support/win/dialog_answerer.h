@@ -26,8 +26,12 @@ struct AnsweredDialog {
   std::wstring caption;
   std::vector<std::wstring> texts;  // the message
   std::vector<int> buttons;         // ids of the visible push buttons, in child order (message boxes)
-  HICON icon = nullptr;             // the icon a message box shows, if any
+  HICON icon = nullptr;             // the icon a message box shows, if any (a handle of the box's process)
+  // Which of the system's standard icons the screen shows there: 0 when the box has no icon, else the
+  // number of IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION or IDI_ASTERISK, -1 for any other picture.
+  int standard_icon = 0;
   HWND owner = nullptr;
+  std::wstring owner_class;  // read while the box was up: the owner may be gone by the time the test looks
 };
 
 // What a dialog shows, read before it is answered.

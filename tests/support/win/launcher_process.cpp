@@ -1,5 +1,6 @@
 #include "support/win/launcher_process.h"
 
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -147,6 +148,23 @@ HWND LauncherProcess::WaitForLoginWindow(int timeout_ms) const {
     Sleep(kPollMilliseconds);
   } while (GetTickCount() < end);
   return nullptr;
+}
+
+std::vector<DWORD> ProcessesRunningFrom(const fs::path& folder) {
+  std::vector<DWORD> found;
+  UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) ThrowLastError("CreateToolhelp32Snapshot");
+  const std::wstring prefix = folder.wstring() + L"\\";
+  PROCESSENTRY32W entry = {sizeof entry};
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    if (!process) continue;
+    wchar_t image[MAX_PATH * 2] = {};
+    DWORD length = MAX_PATH * 2;
+    if (!QueryFullProcessImageNameW(process.get(), 0, image, &length)) continue;
+    if (_wcsnicmp(image, prefix.c_str(), prefix.size()) == 0) found.push_back(entry.th32ProcessID);
+  }
+  return found;
 }
 
 std::vector<DWORD> ProcessesShowingALoginWindow(const std::vector<DWORD>& except) {

@@ -54,6 +54,9 @@ class LauncherProcess {
   UniqueKernelHandle process_;
 };
 
+// The processes running now whose executable lies in `folder` (compared without regard to case).
+std::vector<DWORD> ProcessesRunningFrom(const std::filesystem::path& folder);
+
 // The processes (other than `except`) that have a login window visible now.
 std::vector<DWORD> ProcessesShowingALoginWindow(const std::vector<DWORD>& except = {});
 

@@ -48,6 +48,36 @@ void PumpWaitingMessages() {
   }
 }
 
+namespace {
+
+BOOL CALLBACK FindUnpainted(HWND window, LPARAM param) {
+  if (GetUpdateRect(window, nullptr, FALSE)) {
+    *reinterpret_cast<bool*>(param) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool HoldsUnpaintedParts(HWND window) {
+  bool unpainted = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+  if (!unpainted) EnumChildWindows(window, &FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+  return unpainted;
+}
+
+}  // namespace
+
+bool PumpUntilPainted(HWND window, int timeout_ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(timeout_ms);
+  for (;;) {
+    PumpWaitingMessages();
+    if (!HoldsUnpaintedParts(window)) break;
+    if (GetTickCount() > end) return false;
+    Sleep(5);
+  }
+  PumpWaitingMessages();
+  return true;
+}
+
 void PumpMessagesFor(int milliseconds) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
   do {

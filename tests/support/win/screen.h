@@ -18,6 +18,11 @@ void PumpWaitingMessages();
 // Dispatches this thread's messages for about `milliseconds` (windows map, paint and take input meanwhile).
 void PumpMessagesFor(int milliseconds);
 
+// Dispatches this thread's messages until `window` and every window inside it have painted all they had to
+// (none holds an update region); the last, empty look at the queue has Wine put what they painted on the
+// screen. False when they have not within `timeout_ms`.
+bool PumpUntilPainted(HWND window, int timeout_ms = 5000);
+
 // Dispatches messages until `done()` is true or `timeout_ms` passed; true when done.
 template <typename Done>
 bool PumpUntil(Done done, int timeout_ms = 5000) {

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "platform_win/text.h"
+#include "platform_win/win32_error.h"
 #include "support/win/launcher_process.h"
 #include "support/win/shortcut_reader.h"
 #include "support/win/wine_paths.h"
@@ -68,7 +69,11 @@ std::string Manifest(const std::string& version, const std::optional<std::string
 }
 
 std::string LauncherRequest(const RecordingHttpHost& host, const std::string& path, const std::string& cookie) {
-  std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port()) +
+  return LauncherRequest("127.0.0.1:" + std::to_string(host.port()), path, cookie);
+}
+
+std::string LauncherRequest(const std::string& host_field, const std::string& path, const std::string& cookie) {
+  std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + host_field +
                         "\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\n"
                         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
   if (!cookie.empty()) request += "Cookie: " + cookie + "\r\nCookie2: $Version=\"1\"\r\n";
@@ -92,6 +97,35 @@ void ExpectShortcutTo(const fs::path& shortcut, const fs::path& exe) {
   EXPECT_EQ(fields.arguments, L"");
 }
 
+UniqueFile HoldAgainstDeletion(const fs::path& path) {
+  UniqueFile file(CreateFileW(path.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) ThrowLastError("CreateFileW");
+  return file;
+}
+
 std::wstring MessageOf(const AnsweredDialog& dialog) { return dialog.texts.empty() ? L"" : dialog.texts.back(); }
+
+namespace {
+
+void ExpectTheLaunchersBox(const AnsweredDialog& dialog) {
+  EXPECT_EQ(dialog.caption, L"Tarsel登录器");
+  EXPECT_EQ(dialog.buttons, std::vector<int>{IDOK});
+  EXPECT_EQ(dialog.owner_class, L"TApplication") << "owned by " << dialog.owner;
+}
+
+}  // namespace
+
+void ExpectInformationBox(const AnsweredDialog& dialog, const std::wstring& text) {
+  ExpectTheLaunchersBox(dialog);
+  EXPECT_EQ(dialog.icon, nullptr);
+  EXPECT_EQ(dialog.standard_icon, 0);
+  EXPECT_EQ(MessageOf(dialog), text);
+}
+
+void ExpectErrorBox(const AnsweredDialog& dialog) {
+  ExpectTheLaunchersBox(dialog);
+  EXPECT_EQ(dialog.standard_icon, 32513) << "not the stop icon (IDI_HAND)";
+}
 
 }  // namespace tarsel::test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform_win/unique_handle.h"
 #include "support/recording_http_host.h"
 #include "support/temp_dir.h"
 #include "support/win/dialog_answerer.h"
@@ -43,6 +44,8 @@ std::string Manifest(const std::string& version, const std::optional<std::string
 
 // The launcher's request for `path` of `host`, byte for byte; with `cookie`, the two cookie headers too.
 std::string LauncherRequest(const RecordingHttpHost& host, const std::string& path, const std::string& cookie = "");
+// The same with the Host field given as it is to be sent.
+std::string LauncherRequest(const std::string& host_field, const std::string& path, const std::string& cookie = "");
 constexpr char kManifestPath[] = "/velmora/kfd_brevik/app.ini";
 constexpr char kExecutablePath[] = "/velmora/kfd_brevik/brevik.exe";
 
@@ -53,7 +56,18 @@ std::vector<AnsweredDialog> WaitForAnswers(const DialogAnswerer& answerer, size_
 // The launcher's shortcut holds exactly what a launcher at `exe` writes: target, folder, title, icon.
 void ExpectShortcutTo(const std::filesystem::path& shortcut, const std::filesystem::path& exe);
 
+// Opens `path` for reading, shared for reading only: while the handle lives nobody can delete, move or write
+// the file (a program can still be started from it).
+UniqueFile HoldAgainstDeletion(const std::filesystem::path& path);
+
 // The message of a box: its last text (a message box has an empty icon static before it).
 std::wstring MessageOf(const AnsweredDialog& dialog);
+
+// A launcher's information box saying `text`: the title as caption, no icon, one OK button, owned by the
+// launcher's hidden application window (no window of the program is active during the start-up work).
+void ExpectInformationBox(const AnsweredDialog& dialog, const std::wstring& text);
+// A launcher's error box: the title as caption, the stop icon, one OK button, the same owner; its text is
+// the caller's to check.
+void ExpectErrorBox(const AnsweredDialog& dialog);
 
 }  // namespace tarsel::test

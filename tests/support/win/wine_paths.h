@@ -5,7 +5,7 @@
 
 namespace tarsel::test {
 
-// A path of this machine ("/work/...") as Wine's drive Z: shows it ("Z:\work\...").
+// A path of this machine ("/path/to/build") as Wine's drive Z: shows it ("Z:\path\to\build").
 std::wstring WinePath(const std::string& unix_path);
 
 // The launcher built by this tree (x86_64) and its copies that differ in their version record.

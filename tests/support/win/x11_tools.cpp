@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "platform_win/text.h"
+#include "support/win/message_log.h"
 #include "support/win/screen.h"
 
 namespace tarsel::test {
@@ -42,12 +44,41 @@ std::string ReadWhole(const std::wstring& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Let the X events reach Wine and its messages reach the windows of this thread.
-void Settle() { PumpMessagesFor(200); }
+// The pointer's messages at a screen point go to this thread when one of its windows lies there.
+bool ThisThreadsWindowAt(int x, int y) {
+  const HWND window = WindowFromPoint({x, y});
+  return window && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+// The X server has the input once xdotool returns; a window of this thread has it once the thread has fetched
+// the input's last message. Windows of other processes are their callers' to wait for.
+void AwaitFetched(const MessageLog& log, int x, int y, const std::vector<UINT>& last_messages) {
+  if (!ThisThreadsWindowAt(x, y)) {
+    PumpWaitingMessages();
+    return;
+  }
+  PumpUntil([&] {
+    return !log.Matching([&](const LoggedMessage& m) {
+                 return !m.sent && std::find(last_messages.begin(), last_messages.end(), m.message) !=
+                                       last_messages.end();
+               }).empty();
+  });
+}
+
+std::vector<UINT> ButtonUp(int button) {
+  switch (button) {
+    case 2:
+      return {WM_MBUTTONUP, WM_NCMBUTTONUP};
+    case 3:
+      return {WM_RBUTTONUP, WM_NCRBUTTONUP};
+    default:
+      return {WM_LBUTTONUP, WM_NCLBUTTONUP};
+  }
+}
 
 }  // namespace
 
-UnixResult RunUnix(const std::string& command) {
+UnixResult RunUnix(const std::string& command, const std::function<void()>& serve) {
   // Threads of a test may each run programs (one answers a menu while the other waits in it).
   static std::atomic<int> counter = 0;
   const std::string stem =
@@ -70,7 +101,10 @@ UnixResult RunUnix(const std::string& command) {
   // The windows of this thread keep handling their messages meanwhile: a drag's move loop runs here.
   const DWORD deadline = GetTickCount() + 60'000;
   while (GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount() < deadline) {
-    PumpWaitingMessages();
+    if (serve)
+      serve();
+    else
+      PumpWaitingMessages();
     Sleep(5);
   }
   const std::string code = ReadWhole(done);
@@ -96,21 +130,27 @@ std::vector<ShapeRect> XShapeOf(HWND window) {
 }
 
 void XMoveTo(int x, int y) {
+  POINT at = {};
+  GetCursorPos(&at);
+  MessageLog log;
   RunUnix("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-  Settle();
+  // A pointer that is there already makes no move.
+  if (at.x != x || at.y != y) AwaitFetched(log, x, y, {WM_MOUSEMOVE, WM_NCMOUSEMOVE});
 }
 
 void XClick(int x, int y, int button) {
+  MessageLog log;
   RunUnix("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " + std::to_string(button));
-  Settle();
+  AwaitFetched(log, x, y, ButtonUp(button));
 }
 
 void XDrag(int from_x, int from_y, int to_x, int to_y, int button) {
   const std::string b = std::to_string(button);
+  MessageLog log;
   RunUnix("xdotool mousemove " + std::to_string(from_x) + " " + std::to_string(from_y) + " mousedown " + b +
           " sleep 0.2 mousemove " + std::to_string((from_x + to_x) / 2) + " " + std::to_string((from_y + to_y) / 2) +
           " sleep 0.2 mousemove " + std::to_string(to_x) + " " + std::to_string(to_y) + " sleep 0.2 mouseup " + b);
-  Settle();
+  AwaitFetched(log, from_x, from_y, ButtonUp(button));
 }
 
 }  // namespace tarsel::test

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ struct UnixResult {
   std::string output;  // stdout and stderr
 };
 
-// Runs a shell command line of this machine (/bin/sh -c) and waits for it.
-UnixResult RunUnix(const std::string& command);
+// Runs a shell command line of this machine (/bin/sh -c) and waits for it, dispatching this thread's messages
+// meanwhile with `serve` (the test's own pump unless given; a test of the program's message loop passes that).
+UnixResult RunUnix(const std::string& command, const std::function<void()>& serve = {});
 
 // The X window behind a top-level Wine window (0 when it has none yet).
 unsigned long XWindowOf(HWND window);

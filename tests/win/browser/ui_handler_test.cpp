@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "browser_fixture.h"
+#include "support/win/keyboard_probe.h"
 
 namespace tarsel::test {
 namespace {
@@ -135,21 +136,39 @@ TEST_F(UiHandlerTest, CtrlNIsClaimedWithoutShiftAndNothingElseIs) {
   }
 }
 
+// The message loop's hand-over, proved with an active object that notes what it is handed, named through the
+// frame as an engine names itself when it takes its user interface up.
 TEST_F(UiHandlerTest, MessageLoopHandsOnlyKeysInsideABrowserToItsEngine) {
   auto browser = MakeBrowser();
+  auto other = MakeBrowser({}, ui::kGameBrowserHostFlags, {0, 0, 200, 100});
   HeldKeys keys({VK_CONTROL, VK_LCONTROL});
-  // Keys for other windows, and messages that are no keys, stay with the message loop.
-  MSG outside = KeyMessage(parent_.get(), WM_KEYDOWN, 'N');
-  EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(outside));
-  MSG not_a_key = KeyMessage(browser->window(), WM_MOUSEMOVE, 0);
-  EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(not_a_key));
-  // Keys inside go to the engine, for its own window too. What it answers depends on the document it
-  // shows; the engine here has none and takes nothing.
-  MSG inside = KeyMessage(browser->window(), WM_KEYDOWN, 'N');
-  EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(inside));
-  if (HWND engine = GetWindow(browser->window(), GW_CHILD)) {
-    MSG in_engine = KeyMessage(engine, WM_KEYDOWN, 'N');
-    EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(in_engine));
+  for (HRESULT answer : {S_OK, S_FALSE}) {
+    SCOPED_TRACE(answer == S_OK ? "the engine takes the keys" : "the engine leaves the keys");
+    const auto engine = RecordingActiveObject::Create(answer);
+    NameActiveObject(*browser, engine.get());
+    // Keys for windows inside the browser go to its engine, and its answer decides whether the loop still
+    // dispatches them.
+    std::vector<HWND> inside = {browser->window()};
+    if (HWND engine_window = GetWindow(browser->window(), GW_CHILD)) inside.push_back(engine_window);
+    for (HWND window : inside)
+      for (UINT message : {WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_KEYUP}) {
+        MSG msg = KeyMessage(window, message, 'N');
+        EXPECT_EQ(ui::EmbeddedBrowser::PreTranslateMessage(msg), answer == S_OK);
+        ASSERT_FALSE(engine->handed().empty());
+        EXPECT_EQ(engine->handed().back().hwnd, window);
+        EXPECT_EQ(engine->handed().back().message, message);
+      }
+    const size_t handed = engine->handed().size();
+    EXPECT_EQ(handed, inside.size() * 4);
+    // Keys for other windows (the frame, another browser) and messages that are no keys are not its.
+    MSG outside = KeyMessage(parent_.get(), WM_KEYDOWN, 'N');
+    EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(outside));
+    MSG in_other = KeyMessage(other->window(), WM_KEYDOWN, 'N');
+    EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(in_other));
+    MSG not_a_key = KeyMessage(browser->window(), WM_MOUSEMOVE, 0);
+    EXPECT_FALSE(ui::EmbeddedBrowser::PreTranslateMessage(not_a_key));
+    EXPECT_EQ(engine->handed().size(), handed);
+    NameActiveObject(*browser, nullptr);
   }
 }
 

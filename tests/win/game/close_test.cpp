@@ -34,7 +34,6 @@ TEST_F(GameWindowTest, CloseHotSpotCancelledLeavesEverythingAsItWas) {
   DialogAnswerer box(kCaption, IDCANCEL);
   ClickClose(*game);
   ExpectTheQuestion(box.Answered(), game->handle());
-  PumpMessagesFor(100);
   EXPECT_TRUE(IsWindowVisible(game->handle()));
   EXPECT_TRUE(IsZoomed(game->handle()));
   EXPECT_FALSE(QuitRequestWaiting());
@@ -60,10 +59,10 @@ TEST_F(GameWindowTest, ACloseRequestFromTheTaskbarAsksTheSameAndCancelKeepsTheWi
   ui::TFormMain* game = HandOff("/game/server_list_pc");
   ASSERT_NE(game, nullptr);
   DialogAnswerer box(kCaption, IDCANCEL);
-  // What the taskbar's "close window" sends.
+  // What the taskbar's "close window" sends. The question is modal: by the time the pump has seen the answer,
+  // the command's handling has returned.
   PostMessageW(game->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
   ASSERT_TRUE(PumpUntil([&] { return box.Answered().size() == 1; }, 10'000));
-  PumpMessagesFor(100);
   ExpectTheQuestion(box.Answered(), game->handle());
   EXPECT_TRUE(IsWindowVisible(game->handle()));
   EXPECT_FALSE(QuitRequestWaiting());

@@ -5,6 +5,7 @@
 #include "app/texts.h"
 #include "platform_win/text.h"
 #include "support/win/screen.h"
+#include "ui/skins.h"
 
 namespace tarsel::test {
 namespace {
@@ -64,15 +65,15 @@ bool SetWorkArea(const gfx::Rect& area) {
   SettingChangeListener listener;
   RECT r = {area.left, area.top, area.right, area.bottom};
   SystemParametersInfoW(SPI_SETWORKAREA, 0, &r, SPIF_SENDCHANGE);
-  // A broadcast reaches this thread's windows inside the call; a moment more for anything posted.
-  PumpMessagesFor(20);
+  // A broadcast reaches this thread's windows inside the call; then whatever it posted.
+  PumpWaitingMessages();
   const bool announced = SettingChangeListener::heard();
   if (!announced) {
     static const wchar_t kNoSection[] = L"";
     SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, reinterpret_cast<LPARAM>(kNoSection),
                         SMTO_ABORTIFHUNG, 2000, nullptr);
   }
-  PumpMessagesFor(50);
+  PumpWaitingMessages();
   return announced;
 }
 
@@ -87,6 +88,12 @@ gfx::Rect RectInParent(HWND child) {
   GetWindowRect(child, &r);
   MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
   return ToRect(r);
+}
+
+POINT ScreenPointOf(const ui::TFormMain& game, const ui::PictureControl& hot_spot) {
+  const gfx::Rect r = WindowRect(game.handle());
+  return {r.left + (hot_spot.bounds().left + hot_spot.bounds().right) / 2,
+          r.top + (hot_spot.bounds().top + hot_spot.bounds().bottom) / 2};
 }
 
 std::vector<HWND> VisibleGameWindows() {
@@ -106,6 +113,24 @@ int RequestsFor(const RecordingHttpHost& host, const std::string& target) {
 bool QuitRequestWaiting() {
   MSG m;
   return PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
+gfx::Rgb TitleBarColour(int x, int y, int width) {
+  using ui::Skin;
+  using ui::SkinId;
+  if (x < 317) return gfx::ColorOf(Skin(SkinId::kTitleLeft).at(x, y));
+  if (x >= width - 181) return gfx::ColorOf(Skin(SkinId::kTitleRight).at(x - (width - 181), y));
+  return gfx::ColorOf(Skin(SkinId::kTitleMiddle).at(0, y));
+}
+
+int TitleBarPixelsWrong(const ui::TFormMain& game) {
+  const gfx::Rect window = WindowRect(game.handle());
+  const gfx::Image title = CaptureScreen({window.left, window.top, window.right, window.top + 26});
+  int wrong = 0;
+  for (int y = 0; y < 26; ++y)
+    for (int x = 0; x < window.width(); ++x)
+      if (!(gfx::ColorOf(title.at(x, y)) == TitleBarColour(x, y, window.width()))) ++wrong;
+  return wrong;
 }
 
 std::wstring LocationOf(const ui::EmbeddedBrowser& browser) {
@@ -132,7 +157,7 @@ void GameWindowTest::SetUp() {
   app_->CreateForm(ui::FormLogin);
   app_->CreateForm(ui::FormMain);
   ui::FormLogin->Show();
-  PumpMessagesFor(100);
+  ASSERT_TRUE(PumpUntilPainted(ui::FormLogin->handle()));
 }
 
 void GameWindowTest::TearDown() {
@@ -158,8 +183,9 @@ std::wstring GameWindowTest::GameAddress(const std::string& path_and_query) cons
 
 ui::TFormMain* GameWindowTest::HandOff(const std::string& path_and_query) {
   const size_t before = ui::FormLogin->GameWindows().size();
+  // The engine fires its before-navigate event inside Navigate, and the hand-off runs there.
   ui::FormLogin->browser->Navigate(GameAddress(path_and_query));
-  PumpMessagesFor(150);
+  PumpWaitingMessages();
   const auto after = ui::FormLogin->GameWindows();
   return after.size() > before ? after.back() : nullptr;
 }

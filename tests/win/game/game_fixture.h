@@ -40,14 +40,28 @@ gfx::Rect WindowRect(HWND window);
 // A child window's rectangle in its parent's client coordinates.
 gfx::Rect RectInParent(HWND child);
 
+// The middle of one of the title bar's hot spots, on the screen.
+POINT ScreenPointOf(const ui::TFormMain& game, const ui::PictureControl& hot_spot);
+
 // The visible game windows (class TFormMain) of this thread.
 std::vector<HWND> VisibleGameWindows();
 
 // How many requests for `target` (path and query, as in the request line) the host has received.
 int RequestsFor(const RecordingHttpHost& host, const std::string& target);
 
+// How long a test waits for something that must not happen (a request for a page that is not to be reloaded):
+// far longer than the engine takes for a request it does make (a few tens of milliseconds here).
+inline constexpr int kQuietPeriodMs = 3000;
+
 // True while a quit message waits in this thread's queue.
 bool QuitRequestWaiting();
+
+// The colour the title bar must show at (x, y) of a window `width` pixels wide: the left end's 317 pixels, the
+// right end's 181 pixels, and between them the middle picture stretched (its columns are all alike).
+gfx::Rgb TitleBarColour(int x, int y, int width);
+// How many pixels of the game window's title bar, as the screen shows it, differ from its pictures.
+int TitleBarPixelsWrong(const ui::TFormMain& game);
+inline bool TitleBarShows(const ui::TFormMain& game) { return TitleBarPixelsWrong(game) == 0; }
 
 // The address the engine last went to or is going to (IWebBrowser2::get_LocationURL).
 std::wstring LocationOf(const ui::EmbeddedBrowser& browser);

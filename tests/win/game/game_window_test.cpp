@@ -6,6 +6,7 @@
 
 #include "app/texts.h"
 #include "game_fixture.h"
+#include "support/win/message_log.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
 
@@ -14,20 +15,13 @@ namespace {
 
 constexpr gfx::Rgb kBackground{149, 131, 78};
 
-// A point inside one of the title bar's hot spots, on the screen.
-POINT ScreenPointOf(const ui::TFormMain& game, const ui::PictureControl& hot_spot) {
-  const gfx::Rect r = WindowRect(game.handle());
-  return {r.left + (hot_spot.bounds().left + hot_spot.bounds().right) / 2,
-          r.top + (hot_spot.bounds().top + hot_spot.bounds().bottom) / 2};
-}
-
 TEST_F(GameWindowTest, IsABorderlessUnownedWindowWithATaskbarButtonOfItsOwn) {
   ui::TFormMain* game = HandOff("/game/server_list_pc?uid=1");
   ASSERT_NE(game, nullptr);
   HWND w = game->handle();
   const LONG style = GetWindowLongW(w, GWL_STYLE);
   EXPECT_TRUE(style & WS_POPUP);
-  EXPECT_EQ(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME), 0);
+  EXPECT_EQ(style & (WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME | WS_SYSMENU), 0);
   const LONG ex_style = GetWindowLongW(w, GWL_EXSTYLE);
   EXPECT_TRUE(ex_style & WS_EX_APPWINDOW);
   EXPECT_EQ(ex_style & (WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME), 0);
@@ -57,12 +51,15 @@ TEST_F(GameWindowTest, ShowsItsColourWhereNothingCoversIt) {
   // The browser covers everything between the title bar and the foot strip; without it the window's own
   // colour shows there.
   ShowWindow(game->browser->window(), SW_HIDE);
-  PumpMessagesFor(200);
   const gfx::Rect r = WindowRect(game->handle());
-  const gfx::Image shot = CaptureScreen({r.left, r.top + 26, r.right, r.bottom - 4});
-  int wrong = 0;
-  for (uint32_t pixel : shot.pixels)
-    if (!(gfx::ColorOf(pixel) == kBackground)) ++wrong;
+  int wrong = -1;
+  PumpUntil([&] {
+    const gfx::Image shot = CaptureScreen({r.left, r.top + 26, r.right, r.bottom - 4});
+    wrong = 0;
+    for (uint32_t pixel : shot.pixels)
+      if (!(gfx::ColorOf(pixel) == kBackground)) ++wrong;
+    return wrong == 0;
+  });
   EXPECT_EQ(wrong, 0);
   ShowWindow(game->browser->window(), SW_SHOW);
 }
@@ -118,7 +115,6 @@ TEST_F(GameWindowTest, MinimiseShrinksToTheTaskbarAndARestoreComesBackMaximisedO
   EXPECT_TRUE(IsIconic(game->handle()));
   // ...and the restore from the taskbar brings it back maximised on the work area as it is now.
   SendMessageW(game->handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-  PumpMessagesFor(100);
   EXPECT_FALSE(IsIconic(game->handle()));
   EXPECT_TRUE(IsZoomed(game->handle()));
   EXPECT_EQ(WindowRect(game->handle()), narrower);
@@ -126,17 +122,83 @@ TEST_F(GameWindowTest, MinimiseShrinksToTheTaskbarAndARestoreComesBackMaximisedO
   EXPECT_EQ(WindowRect(game->handle()), full);
 }
 
+bool AnyMenuLoop(const MessageLog& log) {
+  return log.MenuLoopRan() || log.Sent(WM_ENTERMENULOOP) || log.Sent(WM_INITMENUPOPUP);
+}
+
+TEST_F(GameWindowTest, HasNoWindowMenuAndNoSystemCommandMovesItOrGivesItANormalSize) {
+  ui::TFormMain* game = HandOff("/game/server_list_pc");
+  ASSERT_NE(game, nullptr);
+  const HWND w = game->handle();
+  const gfx::Rect area = WorkArea();
+  ASSERT_EQ(WindowRect(w), area);
+
+  // Alt+Space, then Escape; once Escape is through, so is Alt+Space.
+  {
+    MessageLog log(MessageLog::MenuLoops::kEnd);
+    PressKeys(w, "alt+space Escape");
+    ASSERT_TRUE(PumpUntil([&] { return log.Fetched(WM_KEYUP, VK_ESCAPE); }, 10'000));
+    EXPECT_FALSE(log.Matching([&](const LoggedMessage& m) {
+                      return m.sent && m.window == w && m.message == WM_SYSCOMMAND && (m.wparam & 0xFFF0) == SC_KEYMENU;
+                    }).empty())
+        << "Alt+Space did not reach the window";
+    EXPECT_FALSE(AnyMenuLoop(log)) << "a window menu opened";
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(WindowRect(w), area);
+  }
+
+  // The window menu's commands, sent as it sends them. A move or size loop would take the arrow keys and end
+  // at Return; the keys reach the window in any case, so once Return is through, whatever was started is over.
+  struct Command {
+    const char* name;
+    WPARAM command;
+    const char* keys;
+  };
+  const Command commands[] = {{"restore", SC_RESTORE, "Return"},
+                              {"move", SC_MOVE, "Left Left Up Up Return"},
+                              {"move by the caption", SC_MOVE | HTCAPTION, "Left Left Up Up Return"},
+                              {"size", SC_SIZE, "Left Left Up Up Return"},
+                              {"restore again", SC_RESTORE, "Return"},
+                              {"move after the restore", SC_MOVE, "Right Right Down Down Return"}};
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    MessageLog log(MessageLog::MenuLoops::kEnd);
+    PostMessageW(w, WM_SYSCOMMAND, c.command, 0);
+    PressKeys(w, c.keys);
+    ASSERT_TRUE(PumpUntil([&] { return log.Fetched(WM_KEYUP, VK_RETURN); }, 10'000));
+    EXPECT_FALSE(log.Matching([&](const LoggedMessage& m) {
+                      return m.window == w && m.message == WM_SYSCOMMAND && m.wparam == c.command;
+                    }).empty())
+        << "the command did not reach the window";
+    EXPECT_FALSE(log.Sent(WM_ENTERSIZEMOVE, w)) << "a move or size loop started";
+    EXPECT_FALSE(AnyMenuLoop(log));
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(WindowRect(w), area);
+  }
+
+  // The taskbar still minimises it and brings it back, maximised on the work area.
+  SendMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(w));
+  SendMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(w));
+  EXPECT_TRUE(IsZoomed(w));
+  EXPECT_EQ(WindowRect(w), area);
+}
+
 TEST_F(GameWindowTest, MaximiseOnTheMaximisedWindowChangesNothingThatCanBeSeen) {
   ui::TFormMain* game = HandOff("/game/server_list_pc");
   ASSERT_NE(game, nullptr);
-  PumpMessagesFor(200);
   const gfx::Rect before = WindowRect(game->handle());
   const RECT area = {before.left, before.top, before.right, before.bottom};
+  ASSERT_TRUE(PumpUntil([&] { return TitleBarShows(*game); })) << "the title bar never showed";
+  ASSERT_TRUE(PumpUntilPainted(game->handle()));
   const gfx::Image shot_before = CaptureScreen(area);
   const POINT maximise = ScreenPointOf(*game, game->imgMax);
-  XClick(maximise.x, maximise.y);
+  XClick(maximise.x, maximise.y);  // returns once the click has been handled
   EXPECT_TRUE(IsZoomed(game->handle()));
   EXPECT_EQ(WindowRect(game->handle()), before);
+  // Whatever the click made the window paint is on the screen now.
+  ASSERT_TRUE(PumpUntilPainted(game->handle()));
   const gfx::Image shot_after = CaptureScreen(area);
   EXPECT_TRUE(shot_before.pixels == shot_after.pixels);
 }
@@ -149,11 +211,11 @@ TEST_F(GameWindowTest, ActivationFromAnotherGameWindowAlignsItAgain) {
   ASSERT_EQ(GetActiveWindow(), second->handle());
   // Moved away (a move is no size change, so nothing puts it back by itself)...
   SetWindowPos(first->handle(), nullptr, 60, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  PumpMessagesFor(100);
+  PumpWaitingMessages();
   ASSERT_EQ(WindowRect(first->handle()).left, 60);
   // ...until the focus comes to it from the other game window.
   SetActiveWindow(first->handle());
-  PumpMessagesFor(100);
+  PumpWaitingMessages();
   EXPECT_EQ(GetActiveWindow(), first->handle());
   EXPECT_EQ(WindowRect(first->handle()), WorkArea());
   EXPECT_EQ(WindowRect(second->handle()), WorkArea());

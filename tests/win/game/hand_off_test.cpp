@@ -121,8 +121,8 @@ TEST_F(GameWindowTest, EveryFrameNavigationWithTheMarkerOpensOneMoreGameWindow) 
     SCOPED_TRACE(c.what);
     const std::wstring address = GameAddress(c.path);
     FrameNavigation call(ui::FormLogin->browser->web_browser(), address, c.cancel);
-    EXPECT_EQ(call.InvokeOn(ui::FormLogin->browser->event_sink()), S_OK);
-    PumpMessagesFor(50);
+    EXPECT_EQ(call.InvokeOn(ui::FormLogin->browser->event_sink()), S_OK);  // the hand-off runs inside the call
+    PumpWaitingMessages();
     EXPECT_EQ(call.cancel, c.cancel);  // left as it came
     if (c.hands_off) ++opened;
     const auto games = ui::FormLogin->GameWindows();

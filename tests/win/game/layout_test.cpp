@@ -16,14 +16,6 @@ using gfx::ColorOf;
 using ui::Skin;
 using ui::SkinId;
 
-// The colour the title bar must show at (x, y) of a window W pixels wide: the left end's 317 pixels, the
-// right end's 181 pixels, and between them the middle picture stretched (its columns are all alike).
-gfx::Rgb TitleColour(int x, int y, int width) {
-  if (x < 317) return ColorOf(Skin(SkinId::kTitleLeft).at(x, y));
-  if (x >= width - 181) return ColorOf(Skin(SkinId::kTitleRight).at(x - (width - 181), y));
-  return ColorOf(Skin(SkinId::kTitleMiddle).at(0, y));
-}
-
 bool ColumnsAlike(const gfx::Image& picture) {
   for (int y = 0; y < picture.height; ++y)
     for (int x = 1; x < picture.width; ++x)
@@ -55,7 +47,6 @@ TEST_F(GameWindowTest, LayoutAtTwoSizes) {
     SCOPED_TRACE(size.name);
     const gfx::Rect area{full.left, full.top, full.right - size.shrink_right, full.bottom - size.shrink_bottom};
     SetWorkArea(area);
-    PumpMessagesFor(200);
     const gfx::Rect window = WindowRect(game->handle());
     ASSERT_EQ(window, area);
     const int w = window.width(), h = window.height();
@@ -71,18 +62,18 @@ TEST_F(GameWindowTest, LayoutAtTwoSizes) {
 
     // What the screen shows: the title bar's pictures, pixel for pixel, its last row on top of the browser's
     // first; under the browser the top 4 rows of the foot strip.
-    const gfx::Image title = CaptureScreen({window.left, window.top, window.right, window.top + 26});
-    int title_wrong = 0;
-    for (int y = 0; y < 26; ++y)
-      for (int x = 0; x < w; ++x)
-        if (!(ColorOf(title.at(x, y)) == TitleColour(x, y, w))) ++title_wrong;
-    EXPECT_EQ(title_wrong, 0);
-    const gfx::Image foot = CaptureScreen({window.left, window.bottom - 4, window.right, window.bottom});
-    int foot_wrong = 0;
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < w; ++x)
-        if (!(ColorOf(foot.at(x, y)) == ColorOf(Skin(SkinId::kFoot).at(0, y)))) ++foot_wrong;
-    EXPECT_EQ(foot_wrong, 0);
+    PumpUntil([&] { return TitleBarShows(*game); });
+    EXPECT_EQ(TitleBarPixelsWrong(*game), 0);
+    auto foot_wrong = [&] {
+      const gfx::Image foot = CaptureScreen({window.left, window.bottom - 4, window.right, window.bottom});
+      int wrong = 0;
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < w; ++x)
+          if (!(ColorOf(foot.at(x, y)) == ColorOf(Skin(SkinId::kFoot).at(0, y)))) ++wrong;
+      return wrong;
+    };
+    PumpUntil([&] { return foot_wrong() == 0; });
+    EXPECT_EQ(foot_wrong(), 0);
 
     // The hand cursor over each hot spot, the arrow over the title bar around them.
     for (const ui::PictureControl* hot : {&game->imgSetting, &game->imgMin, &game->imgMax, &game->imgClose}) {

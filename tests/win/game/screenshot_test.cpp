@@ -29,7 +29,8 @@ void SavePng(const gfx::Image& image, const std::string& unix_path) {
 TEST_F(GameWindowTest, Screenshot) {
   ui::TFormMain* game = HandOff("/game/server_list_pc?uid=1");
   ASSERT_NE(game, nullptr);
-  PumpMessagesFor(300);
+  ASSERT_TRUE(PumpUntil([&] { return TitleBarShows(*game); }));
+  ASSERT_TRUE(PumpUntilPainted(game->handle()));
   const gfx::Rect r = WindowRect(game->handle());
   const std::string path = std::string(TARSEL_BINARY_DIR) + "/game_window.png";
   SavePng(CaptureScreen({r.left, r.top, r.right, r.bottom}), path);

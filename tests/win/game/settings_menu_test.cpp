@@ -103,8 +103,7 @@ TEST_F(GameWindowTest, ClearCacheFromTheMenuSaysItIsDone) {
   EXPECT_EQ(seen[0].texts, std::vector<std::wstring>{L"缓存清除完毕！"});
   EXPECT_EQ(seen[0].buttons, std::vector<int>{IDOK});
   // The page is neither reloaded nor left.
-  PumpMessagesFor(200);
-  EXPECT_EQ(RequestsFor(*game_host_, target), 2);
+  EXPECT_FALSE(WaitForRequests(target, 3, kQuietPeriodMs)) << "the page was asked for again";
   EXPECT_EQ(LocationOf(*game->browser), page);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/win/message_log.h"
 #include "support/win/screen.h"
 #include "ui/form_win/form.h"
 
@@ -45,7 +46,7 @@ TEST(Application, TheFirstFormBecomesTheMainFormAndOnlyItsCloseQuits) {
   EXPECT_TRUE(GetWindowLongW(app.handle(), GWL_EXSTYLE) & WS_EX_NOACTIVATE);
 
   second->Show();
-  test::PumpMessagesFor(100);
+  ASSERT_TRUE(test::PumpUntilPainted(second->handle()));
   second->Close();  // not the main window: it only hides
   MSG m;
   EXPECT_FALSE(second->visible());
@@ -56,6 +57,33 @@ TEST(Application, TheFirstFormBecomesTheMainFormAndOnlyItsCloseQuits) {
   EXPECT_EQ(m.wParam, 0u);
   app.ProcessMessages();
   EXPECT_TRUE(app.terminated());
+}
+
+TEST(Application, ARunWhoseQuitIsAlreadyRequestedShowsNoWindowAndEnds) {
+  Application app;
+  app.SetMainFormOnTaskBar(true);
+  PlainForm* form = nullptr;
+  app.CreateForm(form);
+  test::MessageLog log;
+  app.Terminate();  // as the update's hand-over does inside the login window's creation handler
+  app.Run();
+  EXPECT_TRUE(app.terminated());
+  EXPECT_FALSE(form->visible());
+  EXPECT_FALSE(log.Sent(WM_SHOWWINDOW, form->handle())) << "the main window was shown, if only for a moment";
+}
+
+TEST(Application, ARunShowsTheMainForm) {
+  Application app;
+  app.SetMainFormOnTaskBar(true);
+  PlainForm* form = nullptr;
+  app.CreateForm(form);
+  test::MessageLog log;
+  // The quit comes through the loop, after the show.
+  PostMessageW(form->handle(), WM_CLOSE, 0, 0);
+  app.Run();
+  EXPECT_TRUE(app.terminated());
+  EXPECT_TRUE(log.Sent(WM_SHOWWINDOW, form->handle()));
+  form->Hide();
 }
 
 }  // namespace

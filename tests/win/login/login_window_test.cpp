@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "app/application_win.h"
+#include "app/message_boxes.h"
 #include "core/graphics/layers.h"
 #include "core/layout/login_layout.h"
 #include "platform_win/text.h"
 #include "support/recording_http_host.h"
+#include "support/win/dialog_answerer.h"
+#include "support/win/keyboard_probe.h"
+#include "support/win/message_log.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
 #include "ui/skins.h"
@@ -63,8 +68,11 @@ class LoginWindow : public ::testing::Test {
     app_->CreateForm(FormLogin);
     catcher_ = std::make_unique<Catcher>();
     FormLogin->Show();
-    test::PumpMessagesFor(400);
     GetWindowRect(FormLogin->handle(), &rect_);
+    // On the screen once the screen shows it: every pixel the picture makes opaque, outside the browser, left
+    // of the close hot spot (whose look depends on where the pointer rests).
+    ASSERT_TRUE(test::PumpUntil([&] { return ScreenShows(ExpectedFrame(), {0, 0, 600, 418}); }, 10'000))
+        << "the window never showed";
   }
   void TearDown() override {
     // Wine takes about two seconds to destroy a window that is still on screen; hidden ones go at once.
@@ -84,6 +92,21 @@ class LoginWindow : public ::testing::Test {
     return frame;
   }
   static bool InBrowser(int x, int y) { return layout::kLoginBrowser.contains(x, y); }
+
+  // Whether the screen shows `frame` at every pixel of `area` (window pixels) that the frame makes opaque,
+  // outside the browser.
+  bool ScreenShows(const gfx::Image& frame, const gfx::Rect& area = {0, 0, 719, 418}) const {
+    const gfx::Image shot =
+        test::CaptureScreen({rect_.left + area.left, rect_.top + area.top, rect_.left + area.right,
+                             rect_.top + area.bottom});
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const gfx::Rgb want = gfx::ColorOf(frame.at(x, y));
+        if (InBrowser(x, y) || want == kLoginColorKey) continue;
+        if (!(gfx::ColorOf(shot.at(x - area.left, y - area.top)) == want)) return false;
+      }
+    return true;
+  }
 
   std::unique_ptr<test::RecordingHttpHost> download_host_;
   std::unique_ptr<Application> app_;
@@ -195,9 +218,9 @@ POINT OpaqueBackgroundPoint() {
 TEST_F(LoginWindow, HoverPicturesFollowTheMouse) {
   const RECT hot = {rect_.left + 625, rect_.top + 159, rect_.left + 650, rect_.top + 184};
   auto expect_hot_spot_shows = [&](bool hover, const char* when) {
-    test::PumpMessagesFor(200);
-    const gfx::Image shot = test::CaptureScreen(hot);
     const gfx::Image want = hover ? ExpectedFrame(/*hover=*/true) : ExpectedFrame(false, /*normal=*/true);
+    test::PumpUntil([&] { return ScreenShows(want, {625, 159, 650, 184}); });
+    const gfx::Image shot = test::CaptureScreen(hot);
     for (int y = 0; y < 25; ++y)
       for (int x = 0; x < 25; ++x) {
         const gfx::Rgb w = gfx::ColorOf(want.at(625 + x, 159 + y));
@@ -254,8 +277,8 @@ TEST_F(LoginWindow, APressOfAnyButtonOnThePictureStartsTheMoveLoop) {
                   std::to_string(button) + " sleep 0.2 mousemove " + std::to_string(x + 30) + " " +
                   std::to_string(y + 20) + " sleep 0.2 mouseup " + std::to_string(button) + " sleep 0.2 mousemove " +
                   std::to_string(rect_.right + 40) + " " + std::to_string(y) + " click 1");
-    test::PumpMessagesFor(300);
   }
+  ASSERT_TRUE(test::PumpUntil([] { return SeenMessages::move_loops == 3; }));
   // The system's move loop, started with SC_MOVE + 1 after the press's capture is released. (Wine's own
   // loop, used when no window manager runs, moves a window only for a caption hit, so the window itself
   // stays put on this test display.)
@@ -275,6 +298,91 @@ TEST_F(LoginWindow, TheCloseHotSpotMakesAQuitRequest) {
   EXPECT_TRUE(test::PumpUntil([&] { return PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE; }));
   app_->ProcessMessages();
   EXPECT_TRUE(app_->terminated());
+}
+
+// The page has the keyboard whenever the login window becomes active: the focus is in the browser and a real key
+// reaches it, not the frame.
+void ExpectTheKeyboardInThePage(const char* when) {
+  SCOPED_TRACE(when);
+  const ui::EmbeddedBrowser& browser = *FormLogin->browser;
+  EXPECT_EQ(GetActiveWindow(), FormLogin->handle());
+  EXPECT_TRUE(test::InsideBrowser(browser, GetFocus())) << "the focus is on " << GetFocus();
+  const HWND reached = test::WhereARealKeyGoes(FormLogin->handle());
+  ASSERT_NE(reached, nullptr) << "the key reached no window of the program";
+  EXPECT_NE(reached, FormLogin->handle());
+  EXPECT_TRUE(test::InsideBrowser(browser, reached)) << "the key reached " << reached;
+}
+
+TEST_F(LoginWindow, ThePageHasTheKeyboardWheneverTheWindowBecomesActive) {
+  ExpectTheKeyboardInThePage("first show");
+
+  // Alt+Tab away to another program's window and back (the window switcher brings it to the top).
+  SetForegroundWindow(catcher_->handle());
+  ASSERT_TRUE(test::PumpUntil([&] { return GetActiveWindow() == catcher_->handle(); }));
+  EXPECT_FALSE(test::InsideBrowser(*FormLogin->browser, GetFocus()));
+  SwitchToThisWindow(FormLogin->handle(), TRUE);
+  ASSERT_TRUE(test::PumpUntil([&] { return GetActiveWindow() == FormLogin->handle(); }));
+  ExpectTheKeyboardInThePage("Alt+Tab back");
+
+  // Minimised (as "show the desktop" does) and restored from the taskbar.
+  SendMessageW(FormLogin->handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(FormLogin->handle()));
+  SendMessageW(FormLogin->handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_FALSE(IsIconic(FormLogin->handle()));
+  ExpectTheKeyboardInThePage("restored from the taskbar");
+
+  // The end of each box the window owns.
+  {
+    test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
+    ShowInformation("网络出错!");
+    ASSERT_EQ(answerer.Answered().size(), 1u);
+    EXPECT_EQ(answerer.Answered()[0].owner, FormLogin->handle());
+  }
+  ExpectTheKeyboardInThePage("the information box closed");
+  {
+    test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
+    ShowErrorBox("'x' 不是有效的整数值.");
+    ASSERT_EQ(answerer.Answered().size(), 1u);
+    EXPECT_EQ(answerer.Answered()[0].owner, FormLogin->handle());
+  }
+  ExpectTheKeyboardInThePage("the error box closed");
+}
+
+// The message loop hands the page's keys to the engine first, and only those: a real key in the page reaches the
+// object the engine named active, a real key for another window does not.
+TEST_F(LoginWindow, TheLoopHandsAKeyInThePageToTheEngineAndNoOtherKey) {
+  const auto engine = test::RecordingActiveObject::Create(S_FALSE);
+  test::NameActiveObject(*FormLogin->browser, engine.get());
+  auto run_loop_until = [&](const std::function<bool()>& done) {
+    const DWORD end = GetTickCount() + 10'000;
+    while (!done() && GetTickCount() < end) {
+      app_->ProcessMessages();
+      Sleep(5);
+    }
+    return done();
+  };
+
+  test::MessageLog log;
+  const auto serve = [&] { app_->ProcessMessages(); };
+  test::PressKeys(FormLogin->handle(), "y", serve);
+  ASSERT_TRUE(run_loop_until([&] { return log.Fetched(WM_KEYUP, 'Y'); }));
+  EXPECT_TRUE(engine->WasHandedKey('Y'));
+  for (const MSG& m : engine->handed()) EXPECT_TRUE(test::InsideBrowser(*FormLogin->browser, m.hwnd));
+  // The engine left the key to the loop, which dispatched it on to its window.
+  const auto fetched = log.Matching([](const test::LoggedMessage& m) { return !m.sent && m.message == WM_KEYDOWN; });
+  ASSERT_FALSE(fetched.empty());
+  EXPECT_TRUE(test::InsideBrowser(*FormLogin->browser, fetched.back().window));
+
+  // Another window of the program's thread has the keyboard now.
+  SetForegroundWindow(catcher_->handle());
+  ASSERT_TRUE(run_loop_until([&] { return GetFocus() == catcher_->handle(); }));
+  const size_t handed = engine->handed().size();
+  log.Clear();
+  test::PressKeys(catcher_->handle(), "z", serve);
+  ASSERT_TRUE(run_loop_until([&] { return log.Fetched(WM_KEYUP, 'Z'); }));
+  EXPECT_FALSE(engine->WasHandedKey('Z'));
+  EXPECT_EQ(engine->handed().size(), handed);
+  test::NameActiveObject(*FormLogin->browser, nullptr);
 }
 
 }  // namespace

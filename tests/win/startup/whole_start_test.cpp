@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform_win/text.h"
 #include "support/recording_http_host.h"
 #include "support/win/dialog_answerer.h"
 #include "support/win/launcher_process.h"
@@ -74,7 +75,7 @@ TEST_F(WholeStart, AHostThatRefusesGivesTheNetworkBoxThenTheLoginWindowAndNoShor
   ASSERT_NE(login, nullptr);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
-  EXPECT_EQ(test::MessageOf(answered[0]), L"网络出错!");
+  test::ExpectInformationBox(answered[0], L"网络出错!");
   EXPECT_FALSE(fs::exists(shortcut()));
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L".ini")));
 
@@ -93,7 +94,7 @@ TEST_F(WholeStart, AHostThatRefusesAReplacementRunLeavesBothFilesAndWritesNoShor
   ASSERT_NE(login, nullptr);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
-  EXPECT_EQ(test::MessageOf(answered[0]), L"网络出错!");
+  test::ExpectInformationBox(answered[0], L"网络出错!");
   EXPECT_TRUE(fs::exists(old_exe));
   EXPECT_TRUE(fs::exists(new_copy));
   EXPECT_FALSE(fs::exists(shortcut()));
@@ -130,11 +131,39 @@ TEST_F(WholeStart, AVersionPartThatDoesNotConvertGivesTheErrorBoxThenAWorkingLog
   ASSERT_NE(login, nullptr);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
-  EXPECT_EQ(answered[0].caption, kTitle);
+  test::ExpectErrorBox(answered[0]);
   EXPECT_EQ(test::MessageOf(answered[0]), L"'x' 不是有效的整数值.");
   EXPECT_FALSE(fs::exists(shortcut()));
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L".ini")));  // read and deleted before the comparison
   EXPECT_EQ(host.Requests().size(), 1u);
+
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+}
+
+// A game host setting that is no host and port (here one that would smuggle the hand-off marker into the login
+// page's address) is refused where the login page is first needed: the error box names the setting, nothing is
+// asked of any host, and the rest of the start-up work does not run.
+TEST_F(WholeStart, AnInvalidGameHostGivesTheErrorBoxNamingTheSettingAndNavigatesNowhere) {
+  test::RecordingHttpHost game_site(std::vector<ScriptedAnswer>(4, ScriptedAnswer::Ok("<html></html>")));
+  test::RecordingHttpHost download_host({ScriptedAnswer::Ok(test::Manifest("1.0.0.2"))});
+  test::SetLauncherHosts(download_host.address(), game_site.address() + "/server_list_pc?from=");
+  const fs::path exe = Install();
+  test::DialogAnswerer answerer(kTitle, IDOK);
+  const LauncherProcess launcher = LauncherProcess::Start(exe);
+
+  const HWND login = launcher.WaitForLoginWindow();
+  ASSERT_NE(login, nullptr);
+  const auto answered = answerer.Answered();
+  ASSERT_EQ(answered.size(), 1u);
+  test::ExpectErrorBox(answered[0]);
+  EXPECT_EQ(test::MessageOf(answered[0]).rfind(L"TARSEL_GAME_HOST: ", 0), 0u) << Narrow(test::MessageOf(answered[0]));
+  for (HWND game : launcher.Windows(L"TFormMain")) EXPECT_FALSE(IsWindowVisible(game));
+  EXPECT_TRUE(download_host.Requests().empty());
+  EXPECT_FALSE(fs::exists(shortcut()));
+  // The engine asks for a page within milliseconds of being told to; it is given a good while.
+  const DWORD quiet_until = GetTickCount() + 3000;
+  while (game_site.Requests().empty() && GetTickCount() < quiet_until) Sleep(20);
+  EXPECT_TRUE(game_site.Requests().empty()) << "a page was asked of the game host";
 
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
 }

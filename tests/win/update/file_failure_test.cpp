@@ -46,7 +46,7 @@ class FileFailure : public test::WholeStartTest {
   }
   // The box names the file by its full path and gives the system's reason.
   static void ExpectNamesTheFileAndTheReason(const test::AnsweredDialog& box, const fs::path& file, DWORD reason) {
-    EXPECT_EQ(box.caption, L"Tarsel登录器");
+    test::ExpectErrorBox(box);
     const std::wstring message = test::MessageOf(box);
     EXPECT_NE(message.find(L"\"" + file.wstring() + L"\""), std::wstring::npos) << Narrow(message);
     EXPECT_NE(message.find(Widen(SystemMessage(reason))), std::wstring::npos) << Narrow(message);
@@ -70,7 +70,7 @@ TEST_F(FileFailure, ALockedUpdateFileGivesTheErrorBoxAndStartsNothing) {
   ASSERT_NE(login, nullptr);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 2u);
-  EXPECT_EQ(test::MessageOf(answered[0]), L"检测到最新版本1.0.0.3，正在为您更新，请稍候！");
+  test::ExpectInformationBox(answered[0], L"检测到最新版本1.0.0.3，正在为您更新，请稍候！");
   ExpectNamesTheFileAndTheReason(answered[1], new_copy, ERROR_SHARING_VIOLATION);
   EXPECT_EQ(host.Requests().size(), 2u);
   EXPECT_TRUE(test::ProcessesShowingALoginWindow({launcher.id()}).empty());

@@ -48,8 +48,8 @@ TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
   ASSERT_NE(login, nullptr);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 2u);
-  EXPECT_EQ(test::MessageOf(answered[0]), L"检测到最新版本1.0.0.3，正在为您更新，请稍候！");
-  EXPECT_EQ(test::MessageOf(answered[1]), L"更新文件校验失败!");
+  test::ExpectInformationBox(answered[0], L"检测到最新版本1.0.0.3，正在为您更新，请稍候！");
+  test::ExpectInformationBox(answered[1], L"更新文件校验失败!");
 
   const auto requests = host.Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -89,7 +89,7 @@ TEST_P(RefusedBeforeDownload, SaysSoAtOnceAndFetchesNothingMore) {
   ASSERT_NE(login, nullptr);
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
-  EXPECT_EQ(test::MessageOf(answered[0]), L"更新文件校验失败!");
+  test::ExpectInformationBox(answered[0], L"更新文件校验失败!");
   const auto requests = host.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].bytes, test::LauncherRequest(host, test::kManifestPath));

@@ -44,31 +44,26 @@ class UpdateStart : public test::WholeStartTest {
   fs::path new_copy_;
 };
 
-// How long the old copy's login window was on screen while the old copy ran on to its end.
+// Whether the old copy's login window was ever on screen while the old copy ran on to its end.
 struct OldCopyWatch {
   std::optional<DWORD> exit_code;
-  DWORD login_visible_ms = 0;
+  bool login_shown = false;
+  int looks = 0;  // how often the window's state was read
 };
 
 OldCopyWatch WatchToTheEnd(const LauncherProcess& launcher, int timeout_ms) {
   OldCopyWatch watch;
   const DWORD end = GetTickCount() + static_cast<DWORD>(timeout_ms);
-  DWORD visible_since = 0;
   while (GetTickCount() < end) {
-    if (auto code = launcher.WaitForExit(5)) {
+    if (auto code = launcher.WaitForExit(1)) {
       watch.exit_code = code;
       break;
     }
-    bool visible = false;
-    for (HWND w : launcher.Windows(L"TFormLogin")) visible = visible || IsWindowVisible(w);
-    const DWORD now = GetTickCount();
-    if (visible && visible_since == 0) visible_since = now;
-    if (!visible && visible_since != 0) {
-      watch.login_visible_ms += now - visible_since;
-      visible_since = 0;
+    for (HWND w : launcher.Windows(L"TFormLogin")) {
+      ++watch.looks;
+      watch.login_shown = watch.login_shown || IsWindowVisible(w);
     }
   }
-  if (visible_since != 0) watch.login_visible_ms += GetTickCount() - visible_since;
   return watch;
 }
 
@@ -85,13 +80,21 @@ TEST_F(UpdateStart, TheNewCopyReplacesTheOldFileUnderItsNameAndRunsOn) {
   UseDownloadHost(host.address());
   test::WriteFileBytes(new_copy_, "left by an earlier update");  // overwritten by the download
   test::DialogAnswerer answerer(kTitle, IDOK);
+  // The new copy cannot take the old file's place, and so cannot get to its shortcut, until the test lets go
+  // of the file: the shortcut found before then is the old copy's, the one found after it the new copy's.
+  UniqueFile old_file = test::HoldAgainstDeletion(exe_);
   const LauncherProcess old_copy = LauncherProcess::Start(exe_);
 
   const OldCopyWatch watch = WatchToTheEnd(old_copy, kExitWithin);
   ASSERT_TRUE(watch.exit_code.has_value()) << "the old copy did not end by itself";
   EXPECT_EQ(*watch.exit_code, 0u);
-  RecordProperty("old_login_visible_ms", static_cast<int>(watch.login_visible_ms));
-  EXPECT_LT(watch.login_visible_ms, 500u) << "the old copy's login window stayed on screen";
+  // The old copy's login window existed while it was watched, and never showed: the quit came first.
+  EXPECT_GT(watch.looks, 0);
+  EXPECT_FALSE(watch.login_shown) << "the old copy's login window showed";
+  // The old copy wrote its shortcut, to its own file, before it ended.
+  test::ExpectShortcutTo(shortcut(), exe_);
+  fs::remove(shortcut());
+  old_file.reset();
 
   const DWORD new_id = test::WaitForAnotherLoginWindow({old_copy.id()});
   ASSERT_NE(new_id, 0u) << "no new copy showed its login window";
@@ -100,14 +103,14 @@ TEST_F(UpdateStart, TheNewCopyReplacesTheOldFileUnderItsNameAndRunsOn) {
 
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
-  EXPECT_EQ(test::MessageOf(answered[0]), L"检测到最新版本1.0.0.3，正在为您更新，请稍候！");
+  test::ExpectInformationBox(answered[0], L"检测到最新版本1.0.0.3，正在为您更新，请稍候！");
 
   // The launcher's file is the new build now, under its old name; nothing else is left beside it.
   EXPECT_EQ(test::ReadFileBytes(exe_), next_build_);
   EXPECT_FALSE(fs::exists(new_copy_));
   EXPECT_FALSE(fs::exists(exe_.wstring() + L".ini"));
   EXPECT_FALSE(fs::exists(new_copy_.wstring() + L".ini"));
-  // Written last by the new copy: its lasting name, not the "_update.exe" file it ran from.
+  // Written by the new copy once it had taken the old name: that name, not the "_update.exe" file it ran from.
   test::ExpectShortcutTo(shortcut(), exe_);
 
   const auto requests = host.Requests();
@@ -143,8 +146,8 @@ TEST_F(UpdateStart, TheOldCopyWritesTheShortcutToItselfAndANewCopyWhoseCheckFail
   const LauncherProcess new_copy = LauncherProcess::Attach(new_id);
   const auto answered = test::WaitForAnswers(answerer, 2);
   ASSERT_EQ(answered.size(), 2u);
-  EXPECT_EQ(test::MessageOf(answered[0]), L"检测到最新版本1.0.0.03，正在为您更新，请稍候！");
-  EXPECT_EQ(test::MessageOf(answered[1]), L"网络出错!");
+  test::ExpectInformationBox(answered[0], L"检测到最新版本1.0.0.03，正在为您更新，请稍候！");
+  test::ExpectInformationBox(answered[1], L"网络出错!");
 
   EXPECT_EQ(test::ReadFileBytes(exe_), old_build);
   EXPECT_EQ(test::ReadFileBytes(new_copy_), next_build_);
