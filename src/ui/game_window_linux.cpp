@@ -19,7 +19,9 @@ constexpr int kDesignHeight = 544;
 
 const layout::GameLayout kDesign = layout::LayoutGameWindow(kDesignWidth, kDesignHeight);
 
-PictureControl::Options HotSpot(const gfx::Rect& bounds) { return {bounds, nullptr, true, /*hand_cursor=*/true}; }
+PictureControl::Options HotSpot(const gfx::Rect& bounds) {
+  return {bounds, std::nullopt, true, /*hand_cursor=*/true};
+}
 
 // What "清理缓存" empties: what the Windows program's cache walk empties, the cached files and the cookies.
 constexpr auto kClearedData = WebKitWebsiteDataTypes(WEBKIT_WEBSITE_DATA_DISK_CACHE | WEBKIT_WEBSITE_DATA_MEMORY_CACHE |
@@ -39,14 +41,14 @@ void CacheCleared(GObject* manager, GAsyncResult* result, gpointer) {
 
 TFormMain::TFormMain()
     : Form(kDesignWidth, kDesignHeight, /*resizable=*/true),
-      imgTitleLeft({kDesign.title_left, &Skin(SkinId::kTitleLeft)}),
-      imgTitleMiddle({kDesign.title_middle, &Skin(SkinId::kTitleMiddle), true, false, /*stretch=*/true}),
-      imgTitleRight({kDesign.title_right, &Skin(SkinId::kTitleRight)}),
+      imgTitleLeft({kDesign.title_left, SkinId::kTitleLeft}),
+      imgTitleMiddle({kDesign.title_middle, SkinId::kTitleMiddle, true, false, /*stretch=*/true}),
+      imgTitleRight({kDesign.title_right, SkinId::kTitleRight}),
       imgClose(HotSpot(kDesign.close)),
       imgMax(HotSpot(kDesign.maximize)),
       imgMin(HotSpot(kDesign.minimize)),
       imgSetting(HotSpot(kDesign.setting)),
-      imgFoot({kDesign.foot, &Skin(SkinId::kFoot), true, false, /*stretch=*/true}),
+      imgFoot({kDesign.foot, SkinId::kFoot, true, false, /*stretch=*/true}),
       popmenuSetting(GObjectPtr<GtkWidget>::Adopt(gtk_menu_new())) {
   for (PictureControl* c : {&imgTitleLeft, &imgTitleMiddle, &imgTitleRight, &imgClose, &imgMax, &imgMin, &imgSetting})
     pnlTitle.AddControl(*c);

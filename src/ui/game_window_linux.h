@@ -9,7 +9,7 @@
 #include "core/layout/login_layout.h"
 #include "platform_linux/gobject_ptr.h"
 #include "ui/form_linux/form.h"
-#include "ui/form_linux/picture_control.h"
+#include "ui/picture_control.h"
 #include "ui/form_linux/skinned_area.h"
 #include "ui/web_view_linux.h"
 #include "ui/work_area_linux.h"

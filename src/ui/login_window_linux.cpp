@@ -36,15 +36,15 @@ CairoRegionOwner RegionOf(const std::vector<gfx::Rect>& runs) {
 
 TFormLogin::TFormLogin()
     : Form(layout::kLoginWidth, layout::kLoginHeight, /*resizable=*/false),
-      imgBackgroud({layout::kLoginBackground, &Skin(SkinId::kLoginBackground)}),
-      imgClose({layout::kLoginCloseHotSpot, nullptr, true, /*hand_cursor=*/true}),
-      imgClose2({kHiddenHoverPicture, &Skin(SkinId::kCloseHover), /*visible=*/false, true}),
-      imgClose1({kHiddenNormalPicture, &Skin(SkinId::kCloseNormal), /*visible=*/false, true}) {
+      imgBackgroud({layout::kLoginBackground, SkinId::kLoginBackground}),
+      imgClose({layout::kLoginCloseHotSpot, std::nullopt, true, /*hand_cursor=*/true}),
+      imgClose2({kHiddenHoverPicture, SkinId::kCloseHover, /*visible=*/false, true}),
+      imgClose1({kHiddenNormalPicture, SkinId::kCloseNormal, /*visible=*/false, true}) {
   AddControl(imgBackgroud);
   AddControl(imgClose);
   AddControl(imgClose2);
   AddControl(imgClose1);
-  imgBackgroud.on_mouse_down = [this](const GdkEventButton& press) { imgBackgroudMouseDown(press); };
+  imgBackgroud.on_mouse_down = [this](MouseButton) { imgBackgroudMouseDown(); };
   imgClose.on_click = [this] { imgCloseClick(); };
   imgClose.on_mouse_enter = [this] { imgCloseMouseEnter(); };
   imgClose.on_mouse_leave = [this] { imgCloseMouseLeave(); };
@@ -94,10 +94,18 @@ void TFormLogin::CutOutAlongPicture() {
   gtk_widget_input_shape_combine_region(GTK_WIDGET(window()), shape.get());
 }
 
-void TFormLogin::imgBackgroudMouseDown(const GdkEventButton& press) {
-  // Any button starts the move; the window manager (or GDK, when there is none) moves it with the pointer.
-  gtk_window_begin_move_drag(window(), static_cast<int>(press.button), static_cast<int>(press.x_root),
-                             static_cast<int>(press.y_root), press.time);
+void TFormLogin::imgBackgroudMouseDown() {
+  // Any button starts the move; the window manager (or GDK, when there is none) moves it with the pointer from
+  // where the press that is being handled was.
+  GdkEvent* press = gtk_get_current_event();
+  if (!press) return;
+  guint button = GDK_BUTTON_PRIMARY;
+  gdk_event_get_button(press, &button);
+  double x = 0, y = 0;
+  gdk_event_get_root_coords(press, &x, &y);
+  gtk_window_begin_move_drag(window(), static_cast<int>(button), static_cast<int>(x), static_cast<int>(y),
+                             gdk_event_get_time(press));
+  gdk_event_free(press);
 }
 
 void TFormLogin::imgCloseClick() { Close(); }

@@ -10,7 +10,7 @@
 
 #include "app/startup_work.h"
 #include "ui/form_linux/form.h"
-#include "ui/form_linux/picture_control.h"
+#include "ui/picture_control.h"
 #include "ui/web_view_linux.h"
 
 namespace tarsel::ui {
@@ -39,7 +39,7 @@ class TFormLogin : public Form, private StartupSteps {
   void PlaceBeforeFirstShow() override;
 
  private:
-  void imgBackgroudMouseDown(const GdkEventButton& press);
+  void imgBackgroudMouseDown();
   void imgCloseClick();
   void imgCloseMouseEnter();
   void imgCloseMouseLeave();

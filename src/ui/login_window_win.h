@@ -10,7 +10,7 @@
 #include "app/startup_work.h"
 #include "ui/browser_win/embedded_browser.h"
 #include "ui/form_win/form.h"
-#include "ui/form_win/picture_control.h"
+#include "ui/picture_control.h"
 
 namespace tarsel::ui {
 

@@ -45,7 +45,9 @@ TEST(HttpClient, LeavesPort80OutOfHost) {
   const std::string ip = "127." + std::to_string(1 + random() % 250) + "." + std::to_string(1 + random() % 250) + "." +
                          std::to_string(2 + random() % 250);
   RecordingHttpHost host({ScriptedAnswer::Ok("x")}, ip.c_str(), 80);
-  if (!host.listening()) GTEST_SKIP() << "cannot listen on " << ip << ":80 here";
+  // The suite runs as root (tools/test.sh on Debian): port 80 is there to take, and a rig that cannot is a failure,
+  // not a pass.
+  ASSERT_TRUE(host.listening()) << "cannot listen on " << ip << ":80";
   HttpClient client(ParseEndpoint(ip), {});
   EXPECT_EQ(client.Get("/a.ini"), "x");
   ASSERT_EQ(host.Requests().size(), 1u);

@@ -4,6 +4,20 @@
 #include "platform_linux/glib_owners.h"
 
 namespace tarsel::ui {
+namespace {
+
+MouseButton ButtonOf(const GdkEventButton& event) {
+  switch (event.button) {
+    case GDK_BUTTON_SECONDARY:
+      return MouseButton::kRight;
+    case GDK_BUTTON_MIDDLE:
+      return MouseButton::kMiddle;
+    default:
+      return MouseButton::kLeft;
+  }
+}
+
+}  // namespace
 
 SkinnedArea::SkinnedArea(gfx::Rgb color)
     : widget_(GObjectPtr<GtkWidget>::Adopt(gtk_drawing_area_new())), color_(color) {
@@ -57,7 +71,7 @@ void SkinnedArea::SetColor(gfx::Rgb color) {
 }
 
 void SkinnedArea::AddControl(PictureControl& control) {
-  control.area_ = this;
+  control.PlaceOn(this);
   controls_.push_back(&control);
 }
 
@@ -140,7 +154,7 @@ void SkinnedArea::OnButtonPress(const GdkEventButton& event) {
   if (!target) return;
   // The press's implicit grab brings the release here, wherever the pointer has gone.
   if (event.button == GDK_BUTTON_PRIMARY) pressed_ = target;
-  if (target->on_mouse_down) target->on_mouse_down(event);
+  if (target->on_mouse_down) target->on_mouse_down(ButtonOf(event));
 }
 
 void SkinnedArea::OnButtonRelease(const GdkEventButton& event) {

@@ -11,11 +11,11 @@
 #include "core/graphics/image.h"
 #include "platform_linux/gobject_ptr.h"
 #include "platform_linux/signal_connections.h"
-#include "ui/form_linux/picture_control.h"
+#include "ui/picture_control.h"
 
 namespace tarsel::ui {
 
-class SkinnedArea {
+class SkinnedArea final : public PictureSurface {
  public:
   explicit SkinnedArea(gfx::Rgb color = {255, 255, 255});
   ~SkinnedArea();
@@ -30,7 +30,7 @@ class SkinnedArea {
   void AddControl(PictureControl& control);
   // The part `area` (widget pixels) of the face: its colour, then the visible controls' pictures.
   gfx::Image ComposeFrame(const gfx::Rect& area) const;
-  void InvalidateArea(const gfx::Rect& area);
+  void InvalidateArea(const gfx::Rect& area) override;
 
  private:
   gboolean Draw(cairo_t* cr);

@@ -140,7 +140,7 @@ void SkinnedWindow::InvalidateArea(const gfx::Rect& area) {
 }
 
 void SkinnedWindow::AddControl(PictureControl& control) {
-  control.window_ = this;
+  control.PlaceOn(this);
   controls_.push_back(&control);
 }
 

@@ -10,11 +10,11 @@
 
 #include "core/graphics/image.h"
 #include "platform_win/unique_handle.h"
-#include "ui/form_win/picture_control.h"
+#include "ui/picture_control.h"
 
 namespace tarsel::ui {
 
-class SkinnedWindow {
+class SkinnedWindow : public PictureSurface {
  public:
   struct WindowSpec {
     const wchar_t* class_name;  // each kind of window has a window class of its own name
@@ -34,7 +34,7 @@ class SkinnedWindow {
   int client_width() const;
   int client_height() const;
   // Repaints part of the client area (picture controls call it when their picture changes).
-  void InvalidateArea(const gfx::Rect& area);
+  void InvalidateArea(const gfx::Rect& area) override;
 
  protected:
   explicit SkinnedWindow(const WindowSpec& spec);

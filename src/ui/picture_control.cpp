@@ -1,6 +1,4 @@
-#include "ui/form_win/picture_control.h"
-
-#include "ui/form_win/skinned_window.h"
+#include "ui/picture_control.h"
 
 namespace tarsel::ui {
 
@@ -33,7 +31,7 @@ void PictureControl::SetPicture(const gfx::Image& picture) {
 }
 
 void PictureControl::Repaint() const {
-  if (window_) window_->InvalidateArea(bounds_);
+  if (surface_) surface_->InvalidateArea(bounds_);
 }
 
 }  // namespace tarsel::ui

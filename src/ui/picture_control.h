@@ -1,6 +1,7 @@
-// A picture control: a place on a form that shows a picture (or nothing) and handles the mouse. It has no
-// window of its own; its form paints it and routes the mouse to it. Hot spots are picture controls without
-// a picture, lying over a button painted into a skin.
+// A picture control: a place on a skinned window that shows a picture (or nothing) and handles the mouse, the
+// same on both platforms. It has no window or widget of its own; the surface it lies on (a Windows window, a GTK
+// drawing area) paints it and routes the mouse to it. Hot spots are picture controls without a picture, lying
+// over a button painted into a skin.
 #pragma once
 
 #include <functional>
@@ -11,9 +12,16 @@
 
 namespace tarsel::ui {
 
-class SkinnedWindow;
-
 enum class MouseButton { kLeft, kRight, kMiddle };
+
+// What a picture control lies on: it paints the control and is told when the control's part must be drawn again.
+class PictureSurface {
+ public:
+  virtual void InvalidateArea(const gfx::Rect& area) = 0;
+
+ protected:
+  ~PictureSurface() = default;
+};
 
 class PictureControl {
  public:
@@ -39,17 +47,18 @@ class PictureControl {
   const gfx::Image* picture() const;
   // The control keeps its own copy and repaints.
   void SetPicture(const gfx::Image& picture);
+  // The surface the control lies on, which its container sets when it takes the control.
+  void PlaceOn(PictureSurface* surface) { surface_ = surface; }
 
-  std::function<void()> on_click;
+  std::function<void()> on_click;  // a left press and release on the control
   std::function<void()> on_mouse_enter;
   std::function<void()> on_mouse_leave;
-  std::function<void(MouseButton)> on_mouse_down;
+  std::function<void(MouseButton)> on_mouse_down;  // any button
 
  private:
-  friend class SkinnedWindow;
   void Repaint() const;
 
-  SkinnedWindow* window_ = nullptr;
+  PictureSurface* surface_ = nullptr;
   gfx::Rect bounds_;
   mutable std::optional<SkinId> skin_;
   std::optional<gfx::Image> own_;
