@@ -8,7 +8,7 @@
 
 #include "app/application_linux.h"
 #include "app/exception_report.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "ui/game_window_linux.h"
 #include "ui/login_window_linux.h"
 #include "update/exe_version_linux.h"

@@ -5,7 +5,7 @@
 #include "app/application_win.h"
 #include "app/exception_report.h"
 #include "app/startup_trace.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_win/text.h"
 #include "ui/login_window_win.h"
 #include "ui/game_window_win.h"

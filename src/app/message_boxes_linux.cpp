@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/message_dialog_linux.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 
 namespace tarsel {
 

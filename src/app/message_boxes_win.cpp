@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_win/text.h"
 
 namespace tarsel {

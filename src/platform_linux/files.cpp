@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "core/shell/desktop_entry.h"
 
 namespace tarsel {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_win/text.h"
 #include "platform_win/unique_handle.h"
 #include "platform_win/win32_error.h"

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/environment.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "core/shell/desktop_entry.h"
 #include "platform_linux/files.h"
 

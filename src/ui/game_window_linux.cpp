@@ -3,7 +3,7 @@
 #include "app/event_loop.h"
 #include "app/message_boxes.h"
 #include "app/message_dialog_linux.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_linux/glib_owners.h"
 #include "ui/skins.h"
 #include "ui/web_context_linux.h"

@@ -2,7 +2,7 @@
 
 #include "app/event_loop.h"
 #include "app/message_boxes.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_win/text.h"
 #include "platform_win/win32_error.h"
 #include "ui/skins.h"

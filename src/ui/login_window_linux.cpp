@@ -1,7 +1,7 @@
 #include "ui/login_window_linux.h"
 
 #include "app/hosts.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "core/browser/hand_off.h"
 #include "core/graphics/window_shape.h"
 #include "core/layout/login_layout.h"

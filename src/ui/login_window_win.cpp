@@ -2,7 +2,7 @@
 
 #include "app/hosts.h"
 #include "app/startup_trace.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "core/browser/hand_off.h"
 #include "core/layout/login_layout.h"
 #include "platform_win/exe_path.h"

@@ -8,7 +8,7 @@
 #include "app/event_loop.h"
 #include "app/hosts.h"
 #include "app/message_boxes.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "core/version/version_compare.h"
 #include "net/http_client.h"
 #include "update/exe_version.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "core/text/ini_reader.h"
 #include "platform_linux/exe_path.h"
 #include "platform_linux/files.h"

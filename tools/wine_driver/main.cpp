@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "core/layout/login_layout.h"
 #include "launcher_windows.h"
 #include "platform_win/files.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_linux/glib_owners.h"
 #include "platform_linux/gobject_ptr.h"
 #include "support/linux/event_pump.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_test.h"
 #include "support/linux/test_desktop.h"

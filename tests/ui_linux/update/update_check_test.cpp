@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/event_loop.h"
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_linux/exe_path.h"
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"

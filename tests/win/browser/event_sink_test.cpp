@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "browser_fixture.h"
 #include "core/text/error_text.h"
 #include "platform_win/text.h"

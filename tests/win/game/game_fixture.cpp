@@ -2,7 +2,7 @@
 
 #include <exdisp.h>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_win/text.h"
 #include "support/win/screen.h"
 #include "ui/skins.h"

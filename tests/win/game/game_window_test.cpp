@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "game_fixture.h"
 #include "support/win/message_log.h"
 #include "support/win/screen.h"

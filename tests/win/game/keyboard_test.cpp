@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "game_fixture.h"
 #include "menu_chooser.h"
 #include "platform_win/text.h"

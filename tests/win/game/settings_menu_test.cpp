@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_win/text.h"
 #include "support/win/dialog_answerer.h"
 #include "game_fixture.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-#include "app/texts.h"
+#include "core/text/texts.h"
 #include "platform_win/com_ptr.h"
 #include "platform_win/text.h"
 #include "platform_win/win32_error.h"
