@@ -9,35 +9,29 @@ namespace {
 constexpr char kGameHostSetting[] = "TARSEL_GAME_HOST";
 constexpr char kDownloadHostSetting[] = "TARSEL_DOWNLOAD_HOST";
 
-// The setting as given, once it has been found to be a host and an optional port.
-std::string CheckedSetting(const char* name, const char* built_in, net::Endpoint* endpoint) {
-  std::string value = EnvironmentValue(name).value_or(built_in);
+// A setting as given, once it has been found to be a host and an optional port; both host settings are checked
+// alike, so that neither can carry a path, a query or a user name into an address.
+struct HostSetting {
+  std::string text;
+  net::Endpoint endpoint;
+};
+
+HostSetting ReadSetting(const char* name, const char* built_in) {
+  HostSetting setting{EnvironmentValue(name).value_or(built_in), {}};
   try {
-    *endpoint = net::ParseEndpoint(value);
+    setting.endpoint = net::ParseEndpoint(setting.text);
   } catch (const std::invalid_argument& e) {
     throw HostSettingError(std::string(name) + ": " + e.what());
   }
-  return value;
+  return setting;
 }
 
 }  // namespace
 
-net::Endpoint GameHost() {
-  net::Endpoint endpoint;
-  CheckedSetting(kGameHostSetting, build::kGameHost, &endpoint);
-  return endpoint;
-}
-
-net::Endpoint DownloadHost() {
-  net::Endpoint endpoint;
-  CheckedSetting(kDownloadHostSetting, build::kDownloadHost, &endpoint);
-  return endpoint;
-}
+net::Endpoint DownloadHost() { return ReadSetting(kDownloadHostSetting, build::kDownloadHost).endpoint; }
 
 std::string LoginPageUrl() {
-  // Checked as the download host is: anything but a host and a port (a path, a query) never reaches the address.
-  net::Endpoint endpoint;
-  return "http://" + CheckedSetting(kGameHostSetting, build::kGameHost, &endpoint) + "/game/index.html";
+  return "http://" + ReadSetting(kGameHostSetting, build::kGameHost).text + "/game/index.html";
 }
 
 }  // namespace tarsel

@@ -15,8 +15,7 @@ class HostSettingError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// The settings as endpoints; a setting that is not "host" or "host:port" throws HostSettingError.
-net::Endpoint GameHost();
+// The download host; a setting that is not "host" or "host:port" throws HostSettingError.
 net::Endpoint DownloadHost();
 
 // "http://" + game host + "/game/index.html"; a game host setting that is not "host" or "host:port" throws

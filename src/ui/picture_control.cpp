@@ -1,5 +1,7 @@
 #include "ui/picture_control.h"
 
+#include "core/graphics/layers.h"
+
 namespace tarsel::ui {
 
 PictureControl::PictureControl(const Options& options)
@@ -32,6 +34,59 @@ void PictureControl::SetPicture(const gfx::Image& picture) {
 
 void PictureControl::Repaint() const {
   if (surface_) surface_->InvalidateArea(bounds_);
+}
+
+void PictureControls::Add(PictureControl& control) {
+  control.PlaceOn(&surface_);
+  controls_.push_back(&control);
+}
+
+gfx::Image PictureControls::ComposeFrame(const gfx::Rect& area, gfx::Rgb background) const {
+  gfx::Image frame = gfx::MakeImage(area.width(), area.height(), background);
+  std::vector<gfx::Layer> layers;
+  for (const PictureControl* c : controls_) {
+    if (!c->visible()) continue;
+    const gfx::Rect& b = c->bounds();
+    layers.push_back(
+        {c->picture(), {b.left - area.left, b.top - area.top, b.right - area.left, b.bottom - area.top}, c->stretch()});
+  }
+  gfx::ComposeLayers(frame, background, layers);
+  return frame;
+}
+
+PictureControl* PictureControls::At(int x, int y) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+    if ((*it)->visible() && (*it)->bounds().contains(x, y)) return *it;
+  return nullptr;
+}
+
+void PictureControls::PointerMoved(int x, int y) {
+  PictureControl* now = At(x, y);
+  if (now == hovered_) return;
+  PictureControl* before = hovered_;
+  hovered_ = now;
+  if (before && before->on_mouse_leave) before->on_mouse_leave();
+  if (now && now->on_mouse_enter) now->on_mouse_enter();
+}
+
+void PictureControls::PointerLeft() {
+  PictureControl* before = hovered_;
+  hovered_ = nullptr;
+  if (before && before->on_mouse_leave) before->on_mouse_leave();
+}
+
+bool PictureControls::ButtonDown(MouseButton button, int x, int y) {
+  PictureControl* target = At(x, y);
+  if (!target) return false;
+  if (button == MouseButton::kLeft) pressed_ = target;
+  if (target->on_mouse_down) target->on_mouse_down(button);
+  return button == MouseButton::kLeft;
+}
+
+PictureControl* PictureControls::LeftButtonUp(int x, int y) {
+  PictureControl* pressed = pressed_;
+  pressed_ = nullptr;
+  return pressed && pressed->visible() && pressed->bounds().contains(x, y) ? pressed : nullptr;
 }
 
 }  // namespace tarsel::ui

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/graphics/image.h"
 #include "ui/skins.h"
@@ -65,6 +66,41 @@ class PictureControl {
   bool visible_;
   bool hand_cursor_;
   bool stretch_;
+};
+
+// The picture controls of one surface, in paint order (a later one lies over an earlier one), and what the pointer
+// does to them: the same rules on both platforms, fed with the platform's own pointer events.
+class PictureControls {
+ public:
+  explicit PictureControls(PictureSurface& surface) : surface_(surface) {}
+  PictureControls(const PictureControls&) = delete;
+  PictureControls& operator=(const PictureControls&) = delete;
+
+  // The control must outlive the surface's use of it.
+  void Add(PictureControl& control);
+  // The part `area` of the surface's frame: `background`, then the visible controls' pictures.
+  gfx::Image ComposeFrame(const gfx::Rect& area, gfx::Rgb background) const;
+  // The topmost visible control under (x, y), or nullptr.
+  PictureControl* At(int x, int y) const;
+
+  // The pointer moved to (x, y): the control it left hears of it, then the one it entered.
+  void PointerMoved(int x, int y);
+  // The pointer left the surface.
+  void PointerLeft();
+  // A button went down at (x, y): the control under it hears of it, and a left press arms its click. True when a
+  // left press armed one (the platform keeps the pointer until the release).
+  bool ButtonDown(MouseButton button, int x, int y);
+  // The left button came up at (x, y): the armed control, when the pointer is still on it, is the one clicked.
+  // The caller lets go of the pointer, then calls its on_click (which may open a modal box).
+  PictureControl* LeftButtonUp(int x, int y);
+  // The surface lost the pointer before the release: the press no longer counts.
+  void Disarm() { pressed_ = nullptr; }
+
+ private:
+  PictureSurface& surface_;
+  std::vector<PictureControl*> controls_;
+  PictureControl* hovered_ = nullptr;
+  PictureControl* pressed_ = nullptr;
 };
 
 }  // namespace tarsel::ui

@@ -1,6 +1,5 @@
 #include "ui/form_linux/skinned_area.h"
 
-#include "core/graphics/layers.h"
 #include "platform_linux/glib_owners.h"
 
 namespace tarsel::ui {
@@ -43,7 +42,7 @@ SkinnedArea::SkinnedArea(gfx::Rgb color)
       widget(), "leave-notify-event",
       [this](GdkEventCrossing* event) {
         // A pointer grab or its end moves no pointer: only a real crossing leaves the controls.
-        if (event->mode == GDK_CROSSING_NORMAL) OnLeave();
+        if (event->mode == GDK_CROSSING_NORMAL) controls_.PointerLeft();
         return FALSE;
       },
       FALSE);
@@ -70,27 +69,13 @@ void SkinnedArea::SetColor(gfx::Rgb color) {
   gtk_widget_queue_draw(widget());
 }
 
-void SkinnedArea::AddControl(PictureControl& control) {
-  control.PlaceOn(this);
-  controls_.push_back(&control);
-}
+void SkinnedArea::AddControl(PictureControl& control) { controls_.Add(control); }
 
 void SkinnedArea::InvalidateArea(const gfx::Rect& area) {
   if (!area.empty()) gtk_widget_queue_draw_area(widget(), area.left, area.top, area.width(), area.height());
 }
 
-gfx::Image SkinnedArea::ComposeFrame(const gfx::Rect& area) const {
-  gfx::Image frame = gfx::MakeImage(area.width(), area.height(), color_);
-  std::vector<gfx::Layer> layers;
-  for (const PictureControl* c : controls_) {
-    if (!c->visible()) continue;
-    const gfx::Rect& b = c->bounds();
-    layers.push_back(
-        {c->picture(), {b.left - area.left, b.top - area.top, b.right - area.left, b.bottom - area.top}, c->stretch()});
-  }
-  gfx::ComposeLayers(frame, color_, layers);
-  return frame;
-}
+gfx::Image SkinnedArea::ComposeFrame(const gfx::Rect& area) const { return controls_.ComposeFrame(area, color_); }
 
 gboolean SkinnedArea::Draw(cairo_t* cr) {
   GdkRectangle clip;
@@ -113,13 +98,6 @@ gboolean SkinnedArea::Draw(cairo_t* cr) {
   return TRUE;
 }
 
-PictureControl* SkinnedArea::ControlAt(double x, double y) const {
-  const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-    if ((*it)->visible() && (*it)->bounds().contains(ix, iy)) return *it;
-  return nullptr;
-}
-
 void SkinnedArea::ShowCursorFor(const PictureControl* under) {
   GdkWindow* window = gtk_widget_get_window(widget());
   if (!window) return;
@@ -134,34 +112,19 @@ void SkinnedArea::ShowCursorFor(const PictureControl* under) {
 }
 
 void SkinnedArea::OnMotion(double x, double y) {
-  PictureControl* now = ControlAt(x, y);
-  ShowCursorFor(now);
-  if (now == hovered_) return;
-  PictureControl* before = hovered_;
-  hovered_ = now;
-  if (before && before->on_mouse_leave) before->on_mouse_leave();
-  if (now && now->on_mouse_enter) now->on_mouse_enter();
-}
-
-void SkinnedArea::OnLeave() {
-  PictureControl* before = hovered_;
-  hovered_ = nullptr;
-  if (before && before->on_mouse_leave) before->on_mouse_leave();
+  ShowCursorFor(controls_.At(static_cast<int>(x), static_cast<int>(y)));
+  controls_.PointerMoved(static_cast<int>(x), static_cast<int>(y));
 }
 
 void SkinnedArea::OnButtonPress(const GdkEventButton& event) {
-  PictureControl* target = ControlAt(event.x, event.y);
-  if (!target) return;
   // The press's implicit grab brings the release here, wherever the pointer has gone.
-  if (event.button == GDK_BUTTON_PRIMARY) pressed_ = target;
-  if (target->on_mouse_down) target->on_mouse_down(ButtonOf(event));
+  controls_.ButtonDown(ButtonOf(event), static_cast<int>(event.x), static_cast<int>(event.y));
 }
 
 void SkinnedArea::OnButtonRelease(const GdkEventButton& event) {
   if (event.button != GDK_BUTTON_PRIMARY) return;
-  PictureControl* pressed = pressed_;
-  pressed_ = nullptr;
-  if (pressed && pressed == ControlAt(event.x, event.y) && pressed->on_click) pressed->on_click();
+  PictureControl* clicked = controls_.LeftButtonUp(static_cast<int>(event.x), static_cast<int>(event.y));
+  if (clicked && clicked->on_click) clicked->on_click();
 }
 
 }  // namespace tarsel::ui

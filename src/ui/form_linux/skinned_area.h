@@ -6,8 +6,6 @@
 
 #include <gtk/gtk.h>
 
-#include <vector>
-
 #include "core/graphics/image.h"
 #include "platform_linux/gobject_ptr.h"
 #include "platform_linux/signal_connections.h"
@@ -34,9 +32,7 @@ class SkinnedArea final : public PictureSurface {
 
  private:
   gboolean Draw(cairo_t* cr);
-  PictureControl* ControlAt(double x, double y) const;
   void OnMotion(double x, double y);
-  void OnLeave();
   void OnButtonPress(const GdkEventButton& event);
   void OnButtonRelease(const GdkEventButton& event);
   void ShowCursorFor(const PictureControl* under);
@@ -44,9 +40,7 @@ class SkinnedArea final : public PictureSurface {
   GObjectPtr<GtkWidget> widget_;
   GObjectPtr<GdkCursor> hand_cursor_;
   gfx::Rgb color_;
-  std::vector<PictureControl*> controls_;
-  PictureControl* hovered_ = nullptr;
-  PictureControl* pressed_ = nullptr;
+  PictureControls controls_{*this};
   SignalConnections signals_;
 };
 

@@ -91,7 +91,7 @@ LRESULT SkinnedWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
       return 0;
     case WM_MOUSELEAVE:
       tracking_leave_ = false;
-      OnMouseLeave();
+      controls_.PointerLeft();
       return 0;
     case WM_LBUTTONDOWN:
       OnButtonDown(MouseButton::kLeft, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
@@ -106,7 +106,7 @@ LRESULT SkinnedWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
       OnLeftButtonUp(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
       return 0;
     case WM_CAPTURECHANGED:
-      pressed_ = nullptr;
+      controls_.Disarm();
       return 0;
     case WM_SETCURSOR:
       if (LOWORD(lparam) == HTCLIENT && reinterpret_cast<HWND>(wparam) == handle() && OnSetCursor()) return TRUE;
@@ -139,23 +139,9 @@ void SkinnedWindow::InvalidateArea(const gfx::Rect& area) {
   InvalidateRect(handle(), &r, FALSE);
 }
 
-void SkinnedWindow::AddControl(PictureControl& control) {
-  control.PlaceOn(this);
-  controls_.push_back(&control);
-}
+void SkinnedWindow::AddControl(PictureControl& control) { controls_.Add(control); }
 
-gfx::Image SkinnedWindow::ComposeFrame(const gfx::Rect& area) const {
-  gfx::Image frame = gfx::MakeImage(area.width(), area.height(), color_);
-  std::vector<gfx::Layer> layers;
-  for (const PictureControl* c : controls_) {
-    if (!c->visible()) continue;
-    const gfx::Rect& b = c->bounds();
-    layers.push_back({c->picture(), {b.left - area.left, b.top - area.top, b.right - area.left, b.bottom - area.top},
-                      c->stretch()});
-  }
-  gfx::ComposeLayers(frame, color_, layers);
-  return frame;
-}
+gfx::Image SkinnedWindow::ComposeFrame(const gfx::Rect& area) const { return controls_.ComposeFrame(area, color_); }
 
 void SkinnedWindow::Paint() {
   const PaintScope paint(handle());
@@ -165,54 +151,30 @@ void SkinnedWindow::Paint() {
   TARSEL_STARTUP_MARK("first paint");
 }
 
-PictureControl* SkinnedWindow::ControlAt(int x, int y) const {
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-    if ((*it)->visible() && (*it)->bounds().contains(x, y)) return *it;
-  return nullptr;
-}
-
 void SkinnedWindow::OnMouseMove(int x, int y) {
   if (!tracking_leave_) {
     TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, handle(), 0};
     tracking_leave_ = TrackMouseEvent(&track) != FALSE;
   }
-  PictureControl* now = ControlAt(x, y);
-  if (now == hovered_) return;
-  PictureControl* before = hovered_;
-  hovered_ = now;
-  if (before && before->on_mouse_leave) before->on_mouse_leave();
-  if (now && now->on_mouse_enter) now->on_mouse_enter();
-}
-
-void SkinnedWindow::OnMouseLeave() {
-  PictureControl* before = hovered_;
-  hovered_ = nullptr;
-  if (before && before->on_mouse_leave) before->on_mouse_leave();
+  controls_.PointerMoved(x, y);
 }
 
 void SkinnedWindow::OnButtonDown(MouseButton button, int x, int y) {
-  PictureControl* target = ControlAt(x, y);
-  if (!target) return;
-  if (button == MouseButton::kLeft) {
-    // As with any control, a left press captures the mouse so that the release is seen.
-    SetCapture(handle());
-    pressed_ = target;
-  }
-  if (target->on_mouse_down) target->on_mouse_down(button);
+  // As with any control, a left press on a control captures the mouse so that the release is seen.
+  if (controls_.ButtonDown(button, x, y)) SetCapture(handle());
 }
 
 void SkinnedWindow::OnLeftButtonUp(int x, int y) {
-  PictureControl* pressed = pressed_;
-  pressed_ = nullptr;
+  PictureControl* clicked = controls_.LeftButtonUp(x, y);
   if (GetCapture() == handle()) ReleaseCapture();
-  if (pressed && pressed->visible() && pressed->bounds().contains(x, y) && pressed->on_click) pressed->on_click();
+  if (clicked && clicked->on_click) clicked->on_click();
 }
 
 bool SkinnedWindow::OnSetCursor() {
   POINT p;
   GetCursorPos(&p);
   ScreenToClient(handle(), &p);
-  PictureControl* under = ControlAt(p.x, p.y);
+  PictureControl* under = controls_.At(p.x, p.y);
   SetCursor(LoadCursorW(nullptr, under && under->hand_cursor() ? IDC_HAND : IDC_ARROW));
   return true;
 }

@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "core/graphics/image.h"
 #include "platform_win/unique_handle.h"
 #include "ui/picture_control.h"
@@ -51,18 +49,14 @@ class SkinnedWindow : public PictureSurface {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
-  PictureControl* ControlAt(int x, int y) const;
   void OnMouseMove(int x, int y);
-  void OnMouseLeave();
   void OnButtonDown(MouseButton button, int x, int y);
   void OnLeftButtonUp(int x, int y);
   bool OnSetCursor();
 
   UniqueWindow window_;
   gfx::Rgb color_{255, 255, 255};
-  std::vector<PictureControl*> controls_;
-  PictureControl* hovered_ = nullptr;
-  PictureControl* pressed_ = nullptr;
+  PictureControls controls_{*this};
   bool tracking_leave_ = false;
 };
 
