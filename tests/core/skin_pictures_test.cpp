@@ -1,7 +1,7 @@
 // The committed skin pictures at both scales, decoded by our own decoder, against what the two windows need of
 // them: sizes, alpha, transparent margins, the painted close button and the title bar's buttons under their hot
-// spots; at scale 2 the same picture with detail of its own. Natively, the artwork generator is also run again
-// to prove the files are still what it draws.
+// spots; at scale 2 the same picture with detail of its own. The icon at every size. Natively, the artwork
+// generator is also run again to prove the files are still what it draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -393,12 +393,19 @@ TEST(Foot, HasNoAlphaAndRunsFromOliveToBrownInBands) {
   }
 }
 
-// Both programs show one icon: the PNG the Linux program carries holds the pixels of the Windows icon file's
-// one 32 x 32 image (32 bits, bottom-up BGRA after the 6-byte header, one 16-byte entry and a 40-byte header).
-TEST(Icon, PngHoldsThePixelsOfTheIconFile) {
+const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+Image LoadIcon(int size, const std::string& folder = TARSEL_SOURCE_DIR "/assets") {
+  const std::string png = test::ReadFileBytes(HostPath(folder + "/icons/tarsel-" + std::to_string(size) + ".png"));
+  return DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+}
+
+// Both programs show one icon: the 32 x 32 PNG the Linux program carries holds the pixels of the Windows icon
+// file's one 32 x 32 image (32 bits, bottom-up BGRA after the 6-byte header, one 16-byte entry and a 40-byte
+// header).
+TEST(Icon, PngAt32HoldsThePixelsOfTheIconFile) {
   const std::string ico = test::ReadFileBytes(HostPath(TARSEL_SOURCE_DIR "/assets/mainicon.ico"));
-  const std::string png = test::ReadFileBytes(HostPath(TARSEL_SOURCE_DIR "/assets/mainicon.png"));
-  const Image icon = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+  const Image icon = LoadIcon(32);
   ASSERT_EQ(icon.width, 32);
   ASSERT_EQ(icon.height, 32);
   constexpr size_t kPixels = 6 + 16 + 40;
@@ -414,9 +421,72 @@ TEST(Icon, PngHoldsThePixelsOfTheIconFile) {
   EXPECT_GT(opaque, 300) << "a picture, not an empty square";
 }
 
+int ColourDistance(uint32_t a, uint32_t b) {
+  return std::max({std::abs(Red(a) - Red(b)), std::abs(Green(a) - Green(b)), std::abs(Blue(a) - Blue(b)),
+                   std::abs(AlphaOf(a) - AlphaOf(b))});
+}
+
+bool Gold(uint32_t p) { return AlphaOf(p) == 255 && Red(p) > 190 && Green(p) > 140 && Blue(p) + 40 < Green(p); }
+bool ShieldGreen(uint32_t p) { return AlphaOf(p) == 255 && Green(p) > Red(p) + 20 && Green(p) > Blue(p) + 20; }
+
+// The colours of the 256-pixel icon at a height in the 32-unit square, where no edge is near: the letter's gold
+// in its stem's middle, the shield's green between the letter and the rim.
+struct Large {
+  Image icon;
+  uint32_t Gold(double unit_y) const { return icon.at(128, static_cast<int>(unit_y * 8)); }
+  uint32_t Green(double unit_y) const { return icon.at(60, static_cast<int>(unit_y * 8)); }
+};
+
+// The emblem at every size: a gold "T" on a green shield on a transparent square.
+TEST(Icon, ShowsTheEmblemAtEverySize) {
+  for (const int size : kIconSizes) {
+    SCOPED_TRACE(size);
+    const Image icon = LoadIcon(size);
+    ASSERT_EQ(icon.width, size);
+    ASSERT_EQ(icon.height, size);
+    const auto at = [&](double x, double y) {  // in the 32-unit square the emblem is designed on
+      return icon.at(static_cast<int>(x * size / 32), static_cast<int>(y * size / 32));
+    };
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {31.5, 0.0}, {0.0, 31.5}, {31.5, 31.5}, {2.0, 28.0}})
+      EXPECT_EQ(AlphaOf(at(x, y)), 0) << "corner " << x << ", " << y;
+    EXPECT_TRUE(Gold(at(16, 9.5))) << "the letter's bar";
+    EXPECT_TRUE(Gold(at(16, 16))) << "the letter's stem";
+    EXPECT_TRUE(ShieldGreen(at(9, 18))) << "the shield";
+    EXPECT_TRUE(ShieldGreen(at(23, 18))) << "the shield";
+  }
+}
+
+// Drawn at each size, not scaled: at 16 and 24 pixels the letter's edges lie on whole pixels. Its stem is two
+// columns and its bar whole rows of the letter's own gold, with the shield's own green right beside them (each
+// the colour the large icon shows at that height, away from any edge); a picture scaled from another size, or
+// drawn without fitting, mixes the two along those edges.
+TEST(Icon, SmallSizesKeepTheLettersEdgesOnWholePixels) {
+  struct Expected {
+    int size;
+    int stem_left;   // the stem's two columns
+    int bar_bottom;  // the row below the bar (the highlight of the shield's top lies over the bar's first rows)
+  };
+  const Large large{LoadIcon(256)};
+  for (const Expected& e : {Expected{16, 7, 6}, Expected{24, 11, 9}}) {
+    SCOPED_TRACE(e.size);
+    const Image icon = LoadIcon(e.size);
+    const auto unit = [&](int pixel) { return (pixel + 0.5) * 32 / e.size; };
+    const auto is_gold = [&](int x, int y) { return ColourDistance(icon.at(x, y), large.Gold(unit(y))) <= 3; };
+    const auto is_green = [&](int x, int y) { return ColourDistance(icon.at(x, y), large.Green(unit(y))) <= 3; };
+    const int row = e.size / 2;
+    EXPECT_TRUE(is_green(e.stem_left - 1, row));
+    EXPECT_TRUE(is_gold(e.stem_left, row));
+    EXPECT_TRUE(is_gold(e.stem_left + 1, row));
+    EXPECT_TRUE(is_green(e.stem_left + 2, row));
+    const int column = e.size * 11 / 32;  // under the bar, away from its rounded ends and from the stem
+    EXPECT_TRUE(is_gold(column, e.bar_bottom - 1));
+    EXPECT_TRUE(is_green(column, e.bar_bottom));
+  }
+}
+
 #ifndef _WIN32
 // The generator is a native program, so this one runs natively only.
-TEST(SkinPictures, AreExactlyWhatTheGeneratorDraws) {
+TEST(Pictures, AreExactlyWhatTheGeneratorDraws) {
   const test::TempDir out("tarsel skins");
   const std::string command = "'" TARSEL_MAKE_ASSETS_EXE "' '" + out.path().string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -430,11 +500,10 @@ TEST(SkinPictures, AreExactlyWhatTheGeneratorDraws) {
       EXPECT_EQ(committed.image.height, drawn.image.height);
       EXPECT_TRUE(committed.image.pixels == drawn.image.pixels) << "run tools/make-assets.sh and commit the pictures";
     }
-  for (const char* icon : {"mainicon.ico", "mainicon.png"}) {
-    EXPECT_EQ(test::ReadFileBytes(out.path() / icon),
-              test::ReadFileBytes(std::string(TARSEL_SOURCE_DIR "/assets/") + icon))
-        << icon;
-  }
+  std::vector<std::string> icons = {"mainicon.ico"};
+  for (const int size : kIconSizes) icons.push_back("icons/tarsel-" + std::to_string(size) + ".png");
+  for (const std::string& icon : icons)
+    EXPECT_EQ(test::ReadFileBytes(out.path() / icon), test::ReadFileBytes(TARSEL_SOURCE_DIR "/assets/" + icon)) << icon;
 }
 #endif
 

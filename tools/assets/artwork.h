@@ -5,7 +5,8 @@
 
 namespace art {
 
-Canvas draw_icon();  // 32 x 32 emblem: "MAINICON"
+// The launcher's emblem, `size` x `size` pixels, drawn at that size. At 32 it is the Windows icon "MAINICON".
+Canvas draw_icon(int size);
 
 // The skins (see main.cpp for their file names), in units; `scale` is the pixels per unit (1 or 2).
 Canvas draw_login_background(double scale);  // 719 x 418, RGBA

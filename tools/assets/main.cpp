@@ -1,6 +1,8 @@
-// make_assets <folder>: draws every picture of the launcher into <folder> (the icon, as the Windows icon file and
-// as the PNG the Linux program carries) and <folder>/skins, each skin twice: "<name>.png" at one pixel per unit
-// and "<name>@2x.png" at two, for displays that scale by 2.
+// make_assets <folder>: draws every picture of the launcher into <folder>:
+//   mainicon.ico                  the Windows icon, the emblem at 32 x 32;
+//   icons/tarsel-<n>.png          the emblem drawn at n x n for n = 16, 24, 32, 48, 64, 128 and 256, which the
+//                                 Linux program carries (the one at 32 holds the Windows icon's pixels);
+//   skins/<name>.png, <name>@2x.png   each skin at one pixel per unit and at two, for displays that scale by 2.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -32,9 +34,10 @@ int main(int argc, char** argv) {
   const std::string skins = dir + "/skins";
   try {
     std::filesystem::create_directories(skins);
-    const art::Canvas icon = art::draw_icon();
-    art::write_ico_32bpp(dir + "/mainicon.ico", icon);
-    art::write_png_rgba(dir + "/mainicon.png", icon);
+    std::filesystem::create_directories(dir + "/icons");
+    art::write_ico_32bpp(dir + "/mainicon.ico", art::draw_icon(32));
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+      art::write_png_rgba(dir + "/icons/tarsel-" + std::to_string(size) + ".png", art::draw_icon(size));
     write_skins(skins, 1, "");
     write_skins(skins, 2, "@2x");
   } catch (const std::exception& e) {

@@ -12,7 +12,7 @@ struct DesktopEntry {
   std::string name;        // "Name", the application title
   std::string executable;  // the program "Exec" starts, an absolute path
   std::string folder;      // "Path", the folder it starts in
-  std::string icon;        // "Icon", an absolute path of a PNG file
+  std::string icon;        // "Icon", the icon's name in the icon theme
 };
 
 // The whole file: [Desktop Entry] with Type=Application, Name, Exec, Path, Icon, Terminal=false and
