@@ -67,7 +67,8 @@ void WriteDesktopEntries(const std::string& executable_path) { WriteDesktopEntri
 void WriteDesktopEntries(const std::string& executable_path, std::span<const IconFile> icons) {
   const std::string data_folder = BaseFolder("XDG_DATA_HOME", ".local/share");
   PutIcons(data_folder, icons);
-  const DesktopEntry entry{kApplicationTitle, executable_path, FolderOf(executable_path), kApplicationIconName};
+  const DesktopEntry entry{kApplicationTitle, executable_path, FolderOf(executable_path), kApplicationIconName,
+                           kWindowClass};
   const std::string text = DesktopEntryText(entry);
   const std::string file_name = std::string(kApplicationTitle) + ".desktop";
 

@@ -7,6 +7,11 @@
 
 namespace tarsel {
 
+// The class of the launcher's windows, the same whatever the program's file is called: X11's WM_CLASS (name and
+// class) and the Wayland application id. Docks and task bars find the desktop entry of a running window by it
+// (the entry's StartupWMClass).
+inline constexpr char kWindowClass[] = "tarsel";
+
 // One size of the launcher's icon: a square PNG picture `size` pixels wide.
 struct IconFile {
   int size;

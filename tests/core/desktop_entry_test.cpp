@@ -6,7 +6,7 @@ namespace tarsel {
 namespace {
 
 TEST(DesktopEntryText, HoldsEveryKeyOnceInItsPlace) {
-  const DesktopEntry entry{"Tarsel登录器", "/home/p/Games/tarsel", "/home/p/Games", "tarsel"};
+  const DesktopEntry entry{"Tarsel登录器", "/home/p/Games/tarsel", "/home/p/Games", "tarsel", "tarsel"};
   EXPECT_EQ(DesktopEntryText(entry),
             "[Desktop Entry]\n"
             "Type=Application\n"
@@ -14,6 +14,7 @@ TEST(DesktopEntryText, HoldsEveryKeyOnceInItsPlace) {
             "Exec=\"/home/p/Games/tarsel\"\n"
             "Path=/home/p/Games\n"
             "Icon=tarsel\n"
+            "StartupWMClass=tarsel\n"
             "Terminal=false\n"
             "Categories=Game;\n");
 }

@@ -147,6 +147,7 @@ TEST(DesktopEntries, PutTheLauncherOnTheDesktopAndInTheMenu) {
     EXPECT_EQ(ExecArguments(entry), std::vector<std::string>{launcher});
     EXPECT_EQ(KeyValue(entry, "Path"), home.home() + "/Games/Tarsel 登录器");
     EXPECT_EQ(KeyValue(entry, "Icon"), "tarsel");
+    EXPECT_EQ(KeyValue(entry, "StartupWMClass"), kWindowClass);
     EXPECT_EQ(KeyValue(entry, "Terminal"), "false");
     EXPECT_EQ(KeyValue(entry, "Categories"), "Game;");
   }
