@@ -87,7 +87,8 @@ Tarsel登录器 $version for Linux (x86-64)
 
 Unpack this folder anywhere in your home folder and start "tarsel" in it (double-click, or ./tarsel in a
 terminal). The launcher puts itself on your desktop and in your application menu, and keeps itself up to
-date in this folder, so keep the folder where you can write to it.
+date in this folder, so keep the folder where you can write to it. To play with several accounts at once,
+start it again: each start opens a launcher of its own.
 
 It needs GTK 3 and WebKitGTK 4.1, which most desktops have; on Debian or Ubuntu:
   sudo apt install ${named[*]}

@@ -33,6 +33,19 @@ std::string DesktopFolder() {
   return !folder.empty() && IsFolder(folder) ? folder : std::string();
 }
 
+// Writes one file whole, creating its folder first. A file that cannot be written is left out without a word,
+// as the desktop shortcut's save on Windows is: nothing the player could do about it is worth a box at every
+// start, and the other files are still written.
+bool WriteOnItsOwn(const std::string& folder, const std::string& file, std::string_view bytes, mode_t mode) {
+  try {
+    CreateFolders(folder);
+    ReplaceFileWhole(file, bytes, mode);
+    return true;
+  } catch (const FileWriteError&) {
+    return false;
+  }
+}
+
 // The icons go where icon themes look for an application's own icons. Each is written only when it is not
 // already there as it should be, so a start normally writes none.
 void PutIcons(const std::string& data_folder, std::span<const IconFile> icons) {
@@ -45,9 +58,7 @@ void PutIcons(const std::string& data_folder, std::span<const IconFile> icons) {
     const std::string_view bytes(reinterpret_cast<const char*>(icon.png.data()), icon.png.size());
     std::string present;
     if (ReadWholeFile(file, present) && present == bytes) continue;
-    CreateFolders(folder);
-    ReplaceFileWhole(file, bytes, 0644);
-    changed = true;
+    changed |= WriteOnItsOwn(folder, file, bytes, 0644);
   }
   // Icon theme readers (GTK, Qt) look again at a theme whose folder has a newer time than they last saw; a
   // changed file deep inside does not show there by itself.
@@ -73,12 +84,11 @@ void WriteDesktopEntries(const std::string& executable_path, std::span<const Ico
   const std::string file_name = std::string(kApplicationTitle) + ".desktop";
 
   const std::string menu_folder = data_folder + "/applications";
-  CreateFolders(menu_folder);
-  ReplaceFileWhole(menu_folder + "/" + file_name, text, 0644);
+  WriteOnItsOwn(menu_folder, menu_folder + "/" + file_name, text, 0644);
   // Desktops start a launcher from the desktop folder only once it is executable, as a sign that the user
-  // trusts it.
+  // trusts it. The folder is there already: a desktop folder that does not exist gets no entry.
   const std::string desktop = DesktopFolder();
-  if (!desktop.empty()) ReplaceFileWhole(desktop + "/" + file_name, text, 0755);
+  if (!desktop.empty()) WriteOnItsOwn(desktop, desktop + "/" + file_name, text, 0755);
 }
 
 }  // namespace tarsel

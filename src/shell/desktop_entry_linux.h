@@ -24,7 +24,8 @@ struct IconFile {
 // icon, at every size the program carries, into the user's hicolor icon theme (the data folder's
 // icons/hicolor/<n>x<n>/apps/tarsel.png); the entry names the icon by its name. Each file is written whole and
 // replaces one of the same name; an icon is written only when it is not there as it should be; other files are
-// left alone. Throws FileWriteError naming a file that cannot be written.
+// left alone. Each file is written on its own: one that cannot be written (its folder unwritable, or not a
+// folder) is left out silently and the others are still written; nothing is reported.
 void WriteDesktopEntries(const std::string& executable_path);
 
 // The same with the icon's sizes given.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -271,15 +272,57 @@ TEST(DesktopEntries, FollowTheUsersNamedDesktopFolder) {
   EXPECT_FALSE(fs::exists(home.desktop_entry()));
 }
 
-TEST(DesktopEntries, AnUnwritableDataFolderIsAnErrorNamingIt) {
-  TestHome home;
-  // A file where the data folder should be: no permission trick, so it holds for root as well.
-  test::WriteFileBytes(fs::path(home.home()) / ".local", "not a folder");
-  try {
-    WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
-    ADD_FAILURE() << "no error";
-  } catch (const FileWriteError& e) {
-    EXPECT_NE(std::string(e.what()).find(home.home() + "/.local/share"), std::string::npos) << e.what();
+// Each file is written on its own, and one that cannot be written is left out without a word: the others are
+// still written. Each case puts a file where a folder should be (or a folder where a file should be), which
+// holds for root as well, as no permission would.
+TEST(DesktopEntries, AFileThatCannotBeWrittenIsLeftOutSilentlyAndTheOthersAreWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(const TestHome&)> spoil;
+    bool menu_entry;
+    bool desktop_entry;
+    std::vector<int> missing_icons;
+  };
+  const auto file_at = [](const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    test::WriteFileBytes(path, "not a folder");
+  };
+  const std::vector<int> all(std::begin(kApplicationIconSizes), std::end(kApplicationIconSizes));
+  const Case cases[] = {
+      {"the menu folder is a file", [&](const TestHome& h) { file_at(h.menu_entry().parent_path()); }, false, true, {}},
+      {"the data folder is a file", [&](const TestHome& h) { file_at(fs::path(h.home()) / ".local/share"); }, false,
+       true, all},
+      {"the menu entry's name is a folder",
+       [&](const TestHome& h) { fs::create_directories(h.menu_entry() / "x"); },
+       false,
+       true,
+       {}},
+      {"the desktop entry's name is a folder",
+       [&](const TestHome& h) { fs::create_directories(h.desktop_entry() / "x"); },
+       true,
+       false,
+       {}},
+      {"one icon's folder is a file", [&](const TestHome& h) { file_at(h.icon(48).parent_path()); }, true, true, {48}},
+      {"the icon theme is a file", [&](const TestHome& h) { file_at(h.theme()); }, true, true, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestHome home;
+    fs::create_directories(home.desktop());
+    c.spoil(home);
+    EXPECT_NO_THROW(WriteDesktopEntries("/opt/tarsel/tarsel", kIcons));
+    EXPECT_EQ(fs::is_regular_file(home.menu_entry()), c.menu_entry);
+    EXPECT_EQ(fs::is_regular_file(home.desktop_entry()), c.desktop_entry);
+    for (const auto& [written, entry] :
+         {std::pair{c.menu_entry, home.menu_entry()}, {c.desktop_entry, home.desktop_entry()}}) {
+      if (written) {
+        EXPECT_EQ(Validate(entry), 0) << entry;
+      }
+    }
+    for (const int size : kApplicationIconSizes) {
+      const bool missing = std::find(c.missing_icons.begin(), c.missing_icons.end(), size) != c.missing_icons.end();
+      EXPECT_EQ(fs::is_regular_file(home.icon(size)), !missing) << size;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
-// What a dock needs to show the running launcher under its desktop entry, as the built program leaves it: the
-// windows' class (X11 WM_CLASS) is the entry's StartupWMClass whatever the program's file is called, the entry
-// names the icon that the program put into the user's icon theme at every size, desktop-file-validate accepts
-// the entry, and the windows carry the icon themselves for window managers that read it there.
+// The desktop entries as the built program leaves them. What a dock needs to show the running launcher under its
+// entry: the windows' class (X11 WM_CLASS) is the entry's StartupWMClass whatever the program's file is called,
+// the entry names the icon that the program put into the user's icon theme at every size, desktop-file-validate
+// accepts the entry, and the windows carry the icon themselves for window managers that read it there. And a
+// menu folder that cannot be written costs the player nothing but that copy: no box, the desktop copy written.
 #include <glib.h>
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ gfx::Image CommittedIcon(int size) {
   return gfx::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
 }
 
-class WindowClassTest : public ::testing::Test {
+class DesktopEntryProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string page = ReadFileBytes(TARSEL_SOURCE_DIR "/demo/site/game/index.html");
@@ -87,6 +88,7 @@ class WindowClassTest : public ::testing::Test {
   }
 
   fs::path MenuEntry() const { return home_.path() / ".local/share/applications/Tarsel登录器.desktop"; }
+  fs::path DesktopEntry() const { return home_.path() / "Desktop/Tarsel登录器.desktop"; }
 
   TempDir home_{"tarsel player"};
   fs::path folder_ = home_.path() / "我的游戏";
@@ -95,7 +97,7 @@ class WindowClassTest : public ::testing::Test {
   RecordingHttpHost download_{std::vector<ScriptedAnswer>(4, ScriptedAnswer::Ok(""))};
 };
 
-TEST_F(WindowClassTest, TheEntrysStartupWMClassIsTheClassOfEveryWindowThePlayerSees) {
+TEST_F(DesktopEntryProgramTest, TheEntrysStartupWMClassIsTheClassOfEveryWindowThePlayerSees) {
   auto launcher = Start();
   const XWindow login = WaitForWindow(*launcher, layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u);
@@ -123,7 +125,7 @@ TEST_F(WindowClassTest, TheEntrysStartupWMClassIsTheClassOfEveryWindowThePlayerS
   EXPECT_EQ(WindowClass(game), (std::vector<std::string>{entry_class, entry_class}));
 }
 
-TEST_F(WindowClassTest, TheEntrysIconIsInTheUsersIconThemeAtEverySizeAndOnTheWindows) {
+TEST_F(DesktopEntryProgramTest, TheEntrysIconIsInTheUsersIconThemeAtEverySizeAndOnTheWindows) {
   auto launcher = Start();
   const XWindow login = WaitForWindow(*launcher, layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u);
@@ -161,6 +163,24 @@ TEST_F(WindowClassTest, TheEntrysIconIsInTheUsersIconThemeAtEverySizeAndOnTheWin
     at += 2 + static_cast<size_t>(width) * height;
   }
   EXPECT_EQ(sizes, (std::vector<int>{32, 16, 24, 48, 64, 128}));
+}
+
+// A file where the menu folder should be: the menu copy cannot be written, which holds for root as well (no
+// permission would). The start goes on as if nothing happened: no box, the desktop copy written, the login window
+// the only window.
+TEST_F(DesktopEntryProgramTest, AMenuFolderThatCannotBeWrittenShowsNoBoxAndTheDesktopCopyIsWritten) {
+  HomeEnvironment(home_.path().string());
+  fs::create_directories(home_.path() / "Desktop");
+  WriteFileBytes(MenuEntry().parent_path(), "not a folder");
+  auto launcher = Start();
+  const XWindow login = WaitForWindow(*launcher, layout::kLoginWidth, layout::kLoginHeight);
+  ASSERT_NE(login, 0u) << "the login window shows: no box holds up the start";
+  ASSERT_TRUE(PumpUntil([&] { return fs::exists(DesktopEntry()); }));
+  EXPECT_EQ(EntryValue(DesktopEntry(), "Exec"), "\"" + program_.string() + "\"");
+  EXPECT_EQ(std::system(("desktop-file-validate '" + DesktopEntry().string() + "'").c_str()), 0);
+  EXPECT_TRUE(fs::is_regular_file(MenuEntry().parent_path())) << "left as it was";
+  EXPECT_EQ(TestDisplay().WindowsOf(launcher->pid()), std::vector<XWindow>{login}) << "no other window";
+  EXPECT_TRUE(launcher->running());
 }
 
 }  // namespace
