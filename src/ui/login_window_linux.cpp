@@ -3,7 +3,6 @@
 #include "app/hosts.h"
 #include "core/text/texts.h"
 #include "core/browser/hand_off.h"
-#include "core/graphics/window_shape.h"
 #include "core/layout/login_layout.h"
 #include "platform_linux/exe_path.h"
 #include "platform_linux/glib_owners.h"
@@ -23,15 +22,6 @@ constexpr gfx::Rect kHiddenNormalPicture{8, 8, 33, 33};
 constexpr gfx::Rect kHiddenHoverPicture{8, 39, 33, 64};
 constexpr gfx::Rect kWholeWindow{0, 0, layout::kLoginWidth, layout::kLoginHeight};
 
-CairoRegionOwner RegionOf(const std::vector<gfx::Rect>& runs) {
-  CairoRegionOwner region(cairo_region_create());
-  for (const gfx::Rect& r : runs) {
-    const cairo_rectangle_int_t rect{r.left, r.top, r.width(), r.height()};
-    cairo_region_union_rectangle(region.get(), &rect);
-  }
-  return region;
-}
-
 }  // namespace
 
 TFormLogin::TFormLogin()
@@ -39,7 +29,8 @@ TFormLogin::TFormLogin()
       imgBackgroud({layout::kLoginBackground, SkinId::kLoginBackground}),
       imgClose({layout::kLoginCloseHotSpot, std::nullopt, true, /*hand_cursor=*/true}),
       imgClose2({kHiddenHoverPicture, SkinId::kCloseHover, /*visible=*/false, true}),
-      imgClose1({kHiddenNormalPicture, SkinId::kCloseNormal, /*visible=*/false, true}) {
+      imgClose1({kHiddenNormalPicture, SkinId::kCloseNormal, /*visible=*/false, true}),
+      cut_out_(window(), [this] { CutOutAlongPicture(); }) {
   AddControl(imgBackgroud);
   AddControl(imgClose);
   AddControl(imgClose2);
@@ -89,9 +80,8 @@ void TFormLogin::PlaceBeforeFirstShow() {
 }
 
 void TFormLogin::CutOutAlongPicture() {
-  const CairoRegionOwner shape = RegionOf(gfx::ShapeOutsideKey(face().ComposeFrame(kWholeWindow), color()));
-  gtk_widget_shape_combine_region(GTK_WIDGET(window()), shape.get());
-  gtk_widget_input_shape_combine_region(GTK_WIDGET(window()), shape.get());
+  SetTransparentKey(cut_out_.by_alpha() ? std::optional(color()) : std::nullopt);
+  cut_out_.Apply(face().ComposeFrame(kWholeWindow), color(), 1);
 }
 
 void TFormLogin::imgBackgroudMouseDown() {

@@ -1,5 +1,6 @@
 #include "ui/form_linux/skinned_area.h"
 
+#include "core/graphics/window_shape.h"
 #include "platform_linux/glib_owners.h"
 
 namespace tarsel::ui {
@@ -69,6 +70,12 @@ void SkinnedArea::SetColor(gfx::Rgb color) {
   gtk_widget_queue_draw(widget());
 }
 
+void SkinnedArea::SetTransparentKey(std::optional<gfx::Rgb> key) {
+  if (key == transparent_key_) return;
+  transparent_key_ = key;
+  gtk_widget_queue_draw(widget());
+}
+
 void SkinnedArea::AddControl(PictureControl& control) { controls_.Add(control); }
 
 void SkinnedArea::InvalidateArea(const gfx::Rect& area) {
@@ -85,10 +92,11 @@ gboolean SkinnedArea::Draw(cairo_t* cr) {
                      {0, 0, gtk_widget_get_allocated_width(widget()), gtk_widget_get_allocated_height(widget())});
   if (area.empty()) return TRUE;
   gfx::Image frame = ComposeFrame(area);
-  // The frame's words are cairo's own pixel layout; the frame is opaque, so RGB24 shows it exactly.
-  const CairoSurfaceOwner surface(
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
-                                          frame.width, frame.height, frame.width * 4));
+  if (transparent_key_) gfx::ClearKeyPixels(frame, *transparent_key_);
+  // The frame's words are cairo's own pixel layout (premultiplied ARGB); an opaque frame shows exactly as RGB24.
+  const CairoSurfaceOwner surface(cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(frame.pixels.data()),
+      transparent_key_ ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, frame.width, frame.height, frame.width * 4));
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface.get(), area.left, area.top);

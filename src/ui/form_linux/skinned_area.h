@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+
 #include "core/graphics/image.h"
 #include "platform_linux/gobject_ptr.h"
 #include "platform_linux/signal_connections.h"
@@ -23,6 +25,9 @@ class SkinnedArea final : public PictureSurface {
   GtkWidget* widget() const { return widget_.get(); }
   void SetColor(gfx::Rgb color);
   gfx::Rgb color() const { return color_; }
+  // From now on the pixels of exactly `key` are drawn fully transparent (nullopt: everything is drawn opaque, as
+  // composed), for a window whose desktop blends it by its alpha.
+  void SetTransparentKey(std::optional<gfx::Rgb> key);
   // Picture controls, in paint order: a later one lies over an earlier one. The controls must outlive the area's
   // use of them: their owner declares the area first.
   void AddControl(PictureControl& control);
@@ -40,6 +45,7 @@ class SkinnedArea final : public PictureSurface {
   GObjectPtr<GtkWidget> widget_;
   GObjectPtr<GdkCursor> hand_cursor_;
   gfx::Rgb color_;
+  std::optional<gfx::Rgb> transparent_key_;
   PictureControls controls_{*this};
   SignalConnections signals_;
 };
