@@ -217,14 +217,19 @@ login_shows_page() { [ "$(pixel $((login_x + 298 + 304)) $((login_y + 212 + 70))
 login_window_by_its_page() {
   local box
   box=$(import -window root png:- | convert png:- -fill black +opaque '#2f6b3a' -fill white -opaque '#2f6b3a' \
-    -format '%@' info:)
+    -format '%@' info: 2>/dev/null)
   [[ "$box" =~ ^46x54\+([0-9]+)\+([0-9]+)$ ]] || return 1
   login_x=$((BASH_REMATCH[1] - 298 - 281))
   login_y=$((BASH_REMATCH[2] - 212 - 43))
 }
 game_shows_list() { [ "$(pixel $((screen_w / 2)) 120)" = "f4ebd0" ]; }
 hosts_served() { grep -q "$1" "$logs/hosts.log"; }
-screenshot() { import -window root "$shots/$1.png"; echo "screenshot: $shots/$1.png"; }
+screenshot() {
+  # weston draws the pointer into its picture: out of the way first.
+  if $wayland; then xdotool mousemove 1279 799; sleep 0.3; fi
+  import -window root "$shots/$1.png"
+  echo "screenshot: $shots/$1.png"
+}
 
 # A box of the launcher: its one visible window that is not the login window.
 box_window() {
