@@ -13,8 +13,10 @@ configure_file("${TARSEL_RESOURCE_DIR}/skins.rc.in" "${TARSEL_GENERATED_DIR}/ski
 set(TARSEL_SKINS_RC "${TARSEL_GENERATED_DIR}/skins.rc" CACHE INTERNAL "")
 set(_skins login_background close_normal close_hover title_left title_middle title_right foot)
 list(TRANSFORM _skins PREPEND "${TARSEL_SKIN_DIR}/")
+set(_skins_2x "${_skins}")
 list(TRANSFORM _skins APPEND ".png")
-set(TARSEL_SKIN_FILES "${_skins}" CACHE INTERNAL "")
+list(TRANSFORM _skins_2x APPEND "@2x.png")
+set(TARSEL_SKIN_FILES "${_skins};${_skins_2x}" CACHE INTERNAL "")
 
 # tarsel_depends_on_skins(<resource script>...): the scripts include the skins.
 function(tarsel_depends_on_skins)

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "app/event_loop.h"
+#include "platform_linux/glib_owners.h"
 #include "ui/app_icon_linux.h"
 
 namespace tarsel {
@@ -20,7 +21,12 @@ Application* Application::Instance() { return g_instance; }
 
 Application::Application() {
   g_instance = this;
-  gtk_window_set_default_icon(ui::ApplicationIcon().get());
+  const std::vector<GObjectPtr<GdkPixbuf>> icons = ui::ApplicationIcons();
+  GList* list = nullptr;
+  for (auto it = icons.rbegin(); it != icons.rend(); ++it) list = g_list_prepend(list, it->get());
+  const GListOwner owned_list(list);
+  // GTK keeps references of its own to the pictures; the list and ours go here.
+  gtk_window_set_default_icon_list(list);
 }
 
 Application::~Application() {

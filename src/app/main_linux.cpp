@@ -1,5 +1,5 @@
-// The entry sequence: the application object, its title, the login window (the main window), a hidden game
-// window, then the main loop; the process ends with code 0 on every way out of the loop.
+// The entry sequence: the windows' class, the application object, its title, the login window (the main
+// window), a hidden game window, then the main loop; the process ends with code 0 on every way out of the loop.
 // "tarsel --version" prints the version the program was built as and ends.
 #include <gtk/gtk.h>
 
@@ -9,6 +9,7 @@
 #include "app/application_linux.h"
 #include "app/exception_report.h"
 #include "core/text/texts.h"
+#include "shell/desktop_entry_linux.h"
 #include "ui/game_window_linux.h"
 #include "ui/login_window_linux.h"
 #include "update/exe_version_linux.h"
@@ -18,7 +19,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", tarsel::kOwnVersion);
     return 0;
   }
+  // Docks and task bars match a running window to its desktop entry by the window's class on X11 and its
+  // application id on Wayland. GTK takes them from the program's name, which would otherwise follow the file's
+  // name, and the class from it with a capital unless it is set after gtk_init.
+  g_set_prgname(tarsel::kWindowClass);
   gtk_init(&argc, &argv);
+  gdk_set_program_class(tarsel::kWindowClass);
   try {
     tarsel::Application application;
     application.SetTitle(tarsel::kApplicationTitle);

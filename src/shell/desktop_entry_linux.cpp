@@ -1,16 +1,18 @@
 #include "shell/desktop_entry_linux.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <vector>
 
 #include "app/environment.h"
 #include "core/text/texts.h"
 #include "core/shell/desktop_entry.h"
 #include "platform_linux/files.h"
+#include "shell/application_icon_linux.h"
 
 namespace tarsel {
 namespace {
-
-constexpr char kIconFileName[] = "tarsel.png";
 
 std::string HomeFolder() { return EnvironmentValue("HOME").value_or(""); }
 
@@ -31,30 +33,42 @@ std::string DesktopFolder() {
   return !folder.empty() && IsFolder(folder) ? folder : std::string();
 }
 
-// The icon goes where icon themes look for an application's own icons; it is written only when it is not
-// already there as it should be.
-std::string PutIcon(const std::string& data_folder, std::span<const uint8_t> png) {
-  const std::string folder = data_folder + "/icons/hicolor/32x32/apps";
-  const std::string file = folder + "/" + kIconFileName;
-  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
-  std::string present;
-  if (!ReadWholeFile(file, present) || present != bytes) {
+// The icons go where icon themes look for an application's own icons. Each is written only when it is not
+// already there as it should be, so a start normally writes none.
+void PutIcons(const std::string& data_folder, std::span<const IconFile> icons) {
+  const std::string theme = data_folder + "/icons/hicolor";
+  bool changed = false;
+  for (const IconFile& icon : icons) {
+    const std::string size = std::to_string(icon.size);
+    const std::string folder = theme + "/" + size + "x" + size + "/apps";
+    const std::string file = folder + "/" + kApplicationIconName + ".png";
+    const std::string_view bytes(reinterpret_cast<const char*>(icon.png.data()), icon.png.size());
+    std::string present;
+    if (ReadWholeFile(file, present) && present == bytes) continue;
     CreateFolders(folder);
     ReplaceFileWhole(file, bytes, 0644);
+    changed = true;
   }
-  return file;
+  // Icon theme readers (GTK, Qt) look again at a theme whose folder has a newer time than they last saw; a
+  // changed file deep inside does not show there by itself.
+  if (changed) utimensat(AT_FDCWD, theme.c_str(), nullptr, 0);
+}
+
+std::vector<IconFile> CarriedIcons() {
+  std::vector<IconFile> icons;
+  for (const int size : kApplicationIconSizes) icons.push_back({size, ApplicationIconPng(size)});
+  return icons;
 }
 
 }  // namespace
 
-void WriteDesktopEntries(const std::string& executable_path) {
-  WriteDesktopEntries(executable_path, ApplicationIconPng());
-}
+void WriteDesktopEntries(const std::string& executable_path) { WriteDesktopEntries(executable_path, CarriedIcons()); }
 
-void WriteDesktopEntries(const std::string& executable_path, std::span<const uint8_t> icon_png) {
+void WriteDesktopEntries(const std::string& executable_path, std::span<const IconFile> icons) {
   const std::string data_folder = BaseFolder("XDG_DATA_HOME", ".local/share");
-  const DesktopEntry entry{kApplicationTitle, executable_path, FolderOf(executable_path),
-                           PutIcon(data_folder, icon_png)};
+  PutIcons(data_folder, icons);
+  const DesktopEntry entry{kApplicationTitle, executable_path, FolderOf(executable_path), kApplicationIconName,
+                           kWindowClass};
   const std::string text = DesktopEntryText(entry);
   const std::string file_name = std::string(kApplicationTitle) + ".desktop";
 

@@ -1,10 +1,14 @@
 // The seven skin pictures of the two windows. They travel inside the program as PNG files (Windows resources,
 // a GResource bundle on Linux) and are decoded by our own decoder once, on first use, for the rest of the run,
 // so both front ends draw the same pixels.
+//
+// Each picture is carried at two scales, drawn for each (not enlarged): scale 1, one pixel per unit of the
+// windows' geometry (the sizes below), and scale 2, twice as many pixels each way, for displays that scale by 2.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "core/graphics/image.h"
 
@@ -21,15 +25,24 @@ enum class SkinId {
 };
 inline constexpr int kSkinCount = 7;
 
-// The picture's file name under assets/skins without ".png", for example "login_background".
+// The scales every picture is carried at: 1 and 2 (`kMaxSkinScale`).
+inline constexpr int kMaxSkinScale = 2;
+
+// The picture's name under assets/skins without scale and ".png", for example "login_background".
 const char* SkinFileName(SkinId id);
 
-// The decoded picture (premultiplied). Decoded on the first call for each picture and kept; only the UI thread
-// calls this. Throws when the picture is missing from the program or does not decode (gfx::PngError, its
-// message naming the picture).
-const gfx::Image& Skin(SkinId id);
+// The picture's file under assets/skins at a scale: "login_background.png" at 1, "login_background@2x.png" at 2.
+// Throws std::out_of_range for any other scale.
+std::string SkinPngName(SkinId id, int scale);
 
-// The PNG file as the program carries it (skins_win.cpp, skins_linux.cpp). Throws when it is not there.
-std::span<const uint8_t> SkinPngBytes(SkinId id);
+// The decoded picture (premultiplied) at scale 1 or 2: at 2 it is twice the size above each way. Decoded on the
+// first call for each picture and scale and kept; only the UI thread calls this. Throws std::out_of_range for
+// another scale, and when the picture is missing from the program or does not decode (gfx::PngError, its
+// message naming the picture's file).
+const gfx::Image& Skin(SkinId id, int scale = 1);
+
+// The PNG file as the program carries it (skins_win.cpp, skins_linux.cpp), at scale 1 or 2. Throws when it is
+// not there, and std::out_of_range for another scale.
+std::span<const uint8_t> SkinPngBytes(SkinId id, int scale = 1);
 
 }  // namespace tarsel::ui

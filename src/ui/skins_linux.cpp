@@ -4,8 +4,8 @@
 
 namespace tarsel::ui {
 
-std::span<const uint8_t> SkinPngBytes(SkinId id) {
-  return BundledFile(std::string("/tarsel/skins/") + SkinFileName(id) + ".png");
+std::span<const uint8_t> SkinPngBytes(SkinId id, int scale) {
+  return BundledFile("/tarsel/skins/" + SkinPngName(id, scale));
 }
 
 }  // namespace tarsel::ui

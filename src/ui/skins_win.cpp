@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "platform_win/text.h"
 #include "platform_win/win32_error.h"
 
@@ -20,28 +23,30 @@ HMODULE ThisModule() {
 
 }  // namespace
 
-const wchar_t* SkinResourceName(SkinId id) {
+const wchar_t* SkinResourceName(SkinId id, int scale) {
+  if (scale < 1 || scale > kMaxSkinScale) throw std::out_of_range("no skin pictures at scale " + std::to_string(scale));
+  const bool double_scale = scale == 2;
   switch (id) {
     case SkinId::kLoginBackground:
-      return L"SKIN_LOGIN_BACKGROUND";
+      return double_scale ? L"SKIN_LOGIN_BACKGROUND_2X" : L"SKIN_LOGIN_BACKGROUND";
     case SkinId::kCloseNormal:
-      return L"SKIN_CLOSE_NORMAL";
+      return double_scale ? L"SKIN_CLOSE_NORMAL_2X" : L"SKIN_CLOSE_NORMAL";
     case SkinId::kCloseHover:
-      return L"SKIN_CLOSE_HOVER";
+      return double_scale ? L"SKIN_CLOSE_HOVER_2X" : L"SKIN_CLOSE_HOVER";
     case SkinId::kTitleLeft:
-      return L"SKIN_TITLE_LEFT";
+      return double_scale ? L"SKIN_TITLE_LEFT_2X" : L"SKIN_TITLE_LEFT";
     case SkinId::kTitleMiddle:
-      return L"SKIN_TITLE_MIDDLE";
+      return double_scale ? L"SKIN_TITLE_MIDDLE_2X" : L"SKIN_TITLE_MIDDLE";
     case SkinId::kTitleRight:
-      return L"SKIN_TITLE_RIGHT";
+      return double_scale ? L"SKIN_TITLE_RIGHT_2X" : L"SKIN_TITLE_RIGHT";
     case SkinId::kFoot:
-      return L"SKIN_FOOT";
+      return double_scale ? L"SKIN_FOOT_2X" : L"SKIN_FOOT";
   }
   return L"";
 }
 
-std::span<const uint8_t> SkinPngBytes(SkinId id) {
-  const wchar_t* name = SkinResourceName(id);
+std::span<const uint8_t> SkinPngBytes(SkinId id, int scale) {
+  const wchar_t* name = SkinResourceName(id, scale);
   const HMODULE module = ThisModule();
   HRSRC info = FindResourceW(module, name, RT_RCDATA);
   if (!info) ThrowLastError("FindResourceW " + Narrow(name));

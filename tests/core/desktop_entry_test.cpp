@@ -6,15 +6,15 @@ namespace tarsel {
 namespace {
 
 TEST(DesktopEntryText, HoldsEveryKeyOnceInItsPlace) {
-  const DesktopEntry entry{"Tarsel登录器", "/home/p/Games/tarsel", "/home/p/Games",
-                           "/home/p/.local/share/icons/hicolor/32x32/apps/tarsel.png"};
+  const DesktopEntry entry{"Tarsel登录器", "/home/p/Games/tarsel", "/home/p/Games", "tarsel", "tarsel"};
   EXPECT_EQ(DesktopEntryText(entry),
             "[Desktop Entry]\n"
             "Type=Application\n"
             "Name=Tarsel登录器\n"
             "Exec=\"/home/p/Games/tarsel\"\n"
             "Path=/home/p/Games\n"
-            "Icon=/home/p/.local/share/icons/hicolor/32x32/apps/tarsel.png\n"
+            "Icon=tarsel\n"
+            "StartupWMClass=tarsel\n"
             "Terminal=false\n"
             "Categories=Game;\n");
 }

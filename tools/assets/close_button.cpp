@@ -6,8 +6,8 @@
 namespace art {
 namespace {
 
-Canvas close_button(Color cross) {
-  Canvas c(26, 26);
+Canvas close_button(Color cross, double scale) {
+  Canvas c(26, 26, scale);
   c.fill(circle(13, 13, 12.5), palette::kGreenDarkest);
   c.fill(circle(13, 13, 11.6), vertical_gradient(1, palette::kGoldLight, 25, palette::kGoldDark));
   c.fill(circle(13, 13, 10.4), radial_gradient(10, 8, 16, rgb(128, 196, 88), rgb(30, 92, 36)));
@@ -20,7 +20,7 @@ Canvas close_button(Color cross) {
 
 }  // namespace
 
-Canvas draw_close_normal() { return close_button(rgb(16, 36, 16)); }
-Canvas draw_close_hover() { return close_button(rgb(255, 255, 255)); }
+Canvas draw_close_normal(double scale) { return close_button(rgb(16, 36, 16), scale); }
+Canvas draw_close_hover(double scale) { return close_button(rgb(255, 255, 255), scale); }
 
 }  // namespace art

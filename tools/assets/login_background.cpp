@@ -7,11 +7,11 @@
 
 namespace art {
 
-Canvas draw_login_background() {
-  Canvas c(719, 418);
+Canvas draw_login_background(double scale) {
+  Canvas c(719, 418, scale);
   paint_login_panel(c);
   paint_character(c);
-  c.draw(draw_close_normal(), kCloseLeft, kCloseTop);
+  c.draw(draw_close_normal(scale), kCloseLeft, kCloseTop);
   return c;
 }
 

@@ -214,10 +214,18 @@ Paint radial_gradient(double cx, double cy, double radius, Color centre, Color e
   return [=](double x, double y) { return mix(centre, edge, clamp01(std::hypot(x - cx, y - cy) / radius)); };
 }
 
-Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, Color{0, 0, 0, 0}) {}
+Canvas::Canvas(int width, int height, double scale)
+    : width_(static_cast<int>(std::lround(width * scale))),
+      height_(static_cast<int>(std::lround(height * scale))),
+      scale_(scale),
+      pixels_(static_cast<size_t>(width_) * height_, Color{0, 0, 0, 0}) {}
 
-void Canvas::fill(const Shape& shape, const Paint& paint) {
+void Canvas::fill(const Shape& units, const Paint& paint) {
+  // The shape measured in pixels: a uniform scale keeps every distance a lower bound of the true one, so the
+  // reaches below (which are about pixels and samples) hold at any scale. At scale 1 both divisions and the
+  // product are exact, so the pixels are the same as before there were scales.
+  const double s = scale_;
+  const auto shape = [&](double x, double y) { return units(x / s, y / s) * s; };
   // Every shape here gives a distance that is never larger than the true one, inside or outside. So a
   // tile whose centre lies far enough outside cannot have a sample covered and is skipped whole, and a
   // pixel (or tile) that lies far enough inside has every sample covered without testing each one.
@@ -244,7 +252,7 @@ void Canvas::fill(const Shape& shape, const Paint& paint) {
               if (covered == 0) continue;
             }
           }
-          Color c = paint(cx, cy);
+          Color c = paint(cx / s, cy / s);
           c.a *= static_cast<double>(covered) / (kSamples * kSamples);
           auto& p = pixels_[static_cast<size_t>(y) * width_ + x];
           p = over(c, p);
@@ -255,6 +263,9 @@ void Canvas::fill(const Shape& shape, const Paint& paint) {
 }
 
 void Canvas::draw(const Canvas& src, int left, int top) {
+  if (src.scale_ != scale_) throw std::logic_error("a canvas drawn onto one of another scale");
+  left = static_cast<int>(std::lround(left * scale_));
+  top = static_cast<int>(std::lround(top * scale_));
   for (int y = 0; y < src.height(); ++y)
     for (int x = 0; x < src.width(); ++x) {
       const int dx = left + x, dy = top + y;
@@ -268,7 +279,7 @@ void Canvas::fill_all(const Paint& paint) {
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
       auto& p = pixels_[static_cast<size_t>(y) * width_ + x];
-      p = over(paint(x + 0.5, y + 0.5), p);
+      p = over(paint((x + 0.5) / scale_, (y + 0.5) / scale_), p);
     }
 }
 

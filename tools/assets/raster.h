@@ -1,5 +1,8 @@
 // A tiny anti-aliased rasteriser for the launcher's artwork. Shapes are signed-distance functions
 // sampled 4 x 4 times per pixel, so edges come out smooth and every run gives the same bytes.
+// Pictures are drawn in their own units (pixels at 96 dots per inch) on a canvas of any density: a canvas
+// at scale 2 samples the same shapes at twice the density, so its picture has real detail at twice the size
+// rather than enlarged pixels.
 #pragma once
 
 #include <cstdint>
@@ -63,20 +66,24 @@ Paint radial_gradient(double cx, double cy, double radius, Color centre, Color e
 
 class Canvas {
  public:
-  Canvas(int width, int height);
+  // A picture `width` x `height` units large, held as round(width * scale) x round(height * scale) pixels.
+  Canvas(int width, int height, double scale = 1.0);
+  // The size in pixels (at scale 1 the same as in units).
   int width() const { return width_; }
   int height() const { return height_; }
+  // Pixels per unit.
+  double scale() const { return scale_; }
 
-  // Source-over compositing of `paint` where `shape` covers the pixel.
+  // Source-over compositing of `paint` where `shape` covers the pixel; both take units.
   void fill(const Shape& shape, const Paint& paint);
   void fill(const Shape& shape, Color c) { fill(shape, solid(c)); }
-  // Per-pixel paint over the whole canvas (for backgrounds).
+  // Per-pixel paint over the whole canvas (for backgrounds), sampled at each pixel's centre.
   void fill_all(const Paint& paint);
-  // Source-over of another canvas with its top-left corner at (left, top).
+  // Source-over of another canvas of the same scale with its top-left corner at (left, top), in units.
   void draw(const Canvas& src, int left, int top);
 
+  // Pixels, not units.
   Color at(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-  void set(int x, int y, Color c) { pixels_[static_cast<size_t>(y) * width_ + x] = c; }
 
   // 8-bit RGBA rows, top to bottom, alpha rounded; `opaque` drops the alpha channel (RGB).
   std::vector<uint8_t> rgba8() const;
@@ -85,6 +92,7 @@ class Canvas {
  private:
   int width_;
   int height_;
+  double scale_;
   std::vector<Color> pixels_;
 };
 

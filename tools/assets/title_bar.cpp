@@ -21,8 +21,8 @@ Paint bar_gradient() {
   };
 }
 
-Canvas bar(int width) {
-  Canvas c(width, kHeight);
+Canvas bar(int width, double scale) {
+  Canvas c(width, kHeight, scale);
   c.fill_all(bar_gradient());
   return c;
 }
@@ -45,17 +45,17 @@ void draw_emblem(Canvas& c, double x, double y) {
 
 }  // namespace
 
-Canvas draw_title_left() {
-  Canvas c = bar(317);
+Canvas draw_title_left(double scale) {
+  Canvas c = bar(317, scale);
   draw_emblem(c, 7, 6);
   draw_text(c, U"Tarsel 登录器", 25, 7, rgb(255, 222, 92), palette::kShadow);
   return c;
 }
 
-Canvas draw_title_middle() { return bar(213); }
+Canvas draw_title_middle(double scale) { return bar(213, scale); }
 
-Canvas draw_title_right() {
-  Canvas c = bar(181);
+Canvas draw_title_right(double scale) {
+  Canvas c = bar(181, scale);
   // The settings tab hangs from the top line: square above, rounded below.
   const Shape tab = intersected(rounded_rect(22, -6, 62, 12, 4), rounded_rect(0, 1, 181, 30, 0));
   c.fill(grown(tab, 0.6), rgb(70, 14, 10));

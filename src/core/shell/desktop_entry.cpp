@@ -49,6 +49,7 @@ std::string DesktopEntryText(const DesktopEntry& entry) {
   text += "Exec=" + ExecArgument(entry.executable) + "\n";
   text += "Path=" + StringValue(entry.folder) + "\n";
   text += "Icon=" + StringValue(entry.icon) + "\n";
+  text += "StartupWMClass=" + StringValue(entry.window_class) + "\n";
   text += "Terminal=false\n";
   text += "Categories=Game;\n";
   return text;

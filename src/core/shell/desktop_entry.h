@@ -9,14 +9,15 @@
 namespace tarsel {
 
 struct DesktopEntry {
-  std::string name;        // "Name", the application title
-  std::string executable;  // the program "Exec" starts, an absolute path
-  std::string folder;      // "Path", the folder it starts in
-  std::string icon;        // "Icon", an absolute path of a PNG file
+  std::string name;          // "Name", the application title
+  std::string executable;    // the program "Exec" starts, an absolute path
+  std::string folder;        // "Path", the folder it starts in
+  std::string icon;          // "Icon", the icon's name in the icon theme
+  std::string window_class;  // "StartupWMClass", the class of the program's windows (X11 WM_CLASS, Wayland app id)
 };
 
-// The whole file: [Desktop Entry] with Type=Application, Name, Exec, Path, Icon, Terminal=false and
-// Categories=Game;, every value written by the Desktop Entry rules for its type.
+// The whole file: [Desktop Entry] with Type=Application, Name, Exec, Path, Icon, StartupWMClass, Terminal=false
+// and Categories=Game;, every value written by the Desktop Entry rules for its type.
 std::string DesktopEntryText(const DesktopEntry& entry);
 
 // One argument of an "Exec" value: quoted whole, with ", `, $ and \ escaped inside the quotes, % doubled so that

@@ -7,14 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/graphics/png_decoder.h"
 #include "core/shell/desktop_entry.h"
 #include "platform_linux/files.h"
+#include "shell/application_icon_linux.h"
 #include "support/temp_dir.h"
 
 namespace tarsel {
@@ -22,8 +28,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPng = "\x89PNG\r\n\x1a\n a picture stands in here";
-const std::span<const uint8_t> kIcon(reinterpret_cast<const uint8_t*>(kPng.data()), kPng.size());
+// Stand-ins for the icon's sizes: a different text for each, so a file in the wrong folder shows.
+class StandInIcons {
+ public:
+  StandInIcons(const std::string& mark = "") {
+    for (const int size : kApplicationIconSizes)
+      texts_.push_back("\x89PNG\r\n\x1a\n a picture " + std::to_string(size) + " wide stands in here" + mark);
+    for (size_t i = 0; i < texts_.size(); ++i)
+      files_.push_back(
+          {kApplicationIconSizes[i], {reinterpret_cast<const uint8_t*>(texts_[i].data()), texts_[i].size()}});
+  }
+  operator std::span<const IconFile>() const { return files_; }
+  const std::string& text(size_t i) const { return texts_[i]; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<IconFile> files_;
+};
+const StandInIcons kIcons;
 
 // A home of the test's own: HOME and the XDG folders point into it for as long as it lives.
 class TestHome {
@@ -53,7 +75,11 @@ class TestHome {
   fs::path desktop() const { return temp_.path() / "Desktop"; }
   fs::path menu_entry() const { return temp_.path() / ".local/share/applications" / fs::u8path(kFileName); }
   fs::path desktop_entry() const { return desktop() / fs::u8path(kFileName); }
-  fs::path icon() const { return temp_.path() / ".local/share/icons/hicolor/32x32/apps/tarsel.png"; }
+  fs::path theme() const { return temp_.path() / ".local/share/icons/hicolor"; }
+  fs::path icon(int size) const {
+    const std::string n = std::to_string(size);
+    return theme() / (n + "x" + n) / "apps/tarsel.png";
+  }
 
   static constexpr char kFileName[] = "Tarsel登录器.desktop";
 
@@ -110,7 +136,7 @@ TEST(DesktopEntries, PutTheLauncherOnTheDesktopAndInTheMenu) {
   TestHome home;
   fs::create_directories(home.desktop());
   const std::string launcher = home.home() + "/Games/Tarsel 登录器/tarsel";
-  WriteDesktopEntries(launcher, kIcon);
+  WriteDesktopEntries(launcher, kIcons);
 
   for (const fs::path& entry : {home.desktop_entry(), home.menu_entry()}) {
     SCOPED_TRACE(entry.string());
@@ -120,28 +146,85 @@ TEST(DesktopEntries, PutTheLauncherOnTheDesktopAndInTheMenu) {
     EXPECT_EQ(KeyValue(entry, "Name"), "Tarsel登录器");
     EXPECT_EQ(ExecArguments(entry), std::vector<std::string>{launcher});
     EXPECT_EQ(KeyValue(entry, "Path"), home.home() + "/Games/Tarsel 登录器");
-    EXPECT_EQ(KeyValue(entry, "Icon"), home.icon().string());
+    EXPECT_EQ(KeyValue(entry, "Icon"), "tarsel");
+    EXPECT_EQ(KeyValue(entry, "StartupWMClass"), kWindowClass);
     EXPECT_EQ(KeyValue(entry, "Terminal"), "false");
     EXPECT_EQ(KeyValue(entry, "Categories"), "Game;");
   }
   // Desktops trust a launcher on the desktop only once it is executable.
   EXPECT_EQ(ModeOf(home.desktop_entry()), 0755u);
   EXPECT_EQ(ModeOf(home.menu_entry()), 0644u);
-  EXPECT_EQ(test::ReadFileBytes(home.icon()), kPng);
+  for (size_t i = 0; i < std::size(kApplicationIconSizes); ++i)
+    EXPECT_EQ(test::ReadFileBytes(home.icon(kApplicationIconSizes[i])), kIcons.text(i)) << kApplicationIconSizes[i];
+}
+
+// The icon as the launcher carries it: every size the generator draws, each the committed picture, where the
+// entry's "Icon=tarsel" finds it in the icon theme.
+TEST(DesktopEntries, InstallTheCarriedIconAtEverySizeIntoTheUsersIconTheme) {
+  TestHome home;
+  WriteDesktopEntries("/opt/tarsel/tarsel");
+  EXPECT_EQ(KeyValue(home.menu_entry(), "Icon"), "tarsel");
+  std::vector<int> sizes;
+  for (const auto& folder : fs::directory_iterator(home.theme())) {
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(folder.path().filename().c_str(), "%dx%d", &width, &height), 2) << folder.path();
+    EXPECT_EQ(width, height);
+    sizes.push_back(width);
+    const std::string installed = test::ReadFileBytes(folder.path() / "apps/tarsel.png");
+    const std::string committed =
+        test::ReadFileBytes(TARSEL_SOURCE_DIR "/assets/icons/tarsel-" + std::to_string(width) + ".png");
+    EXPECT_EQ(installed, committed) << width;
+    const gfx::Image picture = gfx::DecodePng(reinterpret_cast<const uint8_t*>(installed.data()), installed.size());
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, width);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+}
+
+// Written only when different: a start normally writes no icon, and a changed or missing one is put back.
+TEST(DesktopEntries, WriteAnIconOnlyWhenItIsNotThereAsItShouldBe) {
+  TestHome home;
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
+  const auto inode = [](const fs::path& file) {
+    struct stat info {};
+    stat(file.c_str(), &info);
+    return info.st_ino;
+  };
+  std::map<int, ino_t> before;
+  for (const int size : kApplicationIconSizes) before[size] = inode(home.icon(size));
+  // An older time on the theme's folder shows whether the next start marks it as changed.
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(home.theme(), long_ago);
+
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
+  for (const int size : kApplicationIconSizes) EXPECT_EQ(inode(home.icon(size)), before[size]) << "rewritten: " << size;
+  EXPECT_EQ(fs::last_write_time(home.theme()), long_ago);
+
+  test::WriteFileBytes(home.icon(48), "an older picture");
+  fs::remove(home.icon(256));
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
+  for (size_t i = 0; i < std::size(kApplicationIconSizes); ++i) {
+    const int size = kApplicationIconSizes[i];
+    EXPECT_EQ(test::ReadFileBytes(home.icon(size)), kIcons.text(i)) << size;
+    if (size != 48 && size != 256) {
+      EXPECT_EQ(inode(home.icon(size)), before[size]) << "rewritten: " << size;
+    }
+  }
+  EXPECT_GT(fs::last_write_time(home.theme()), long_ago) << "icon theme readers are told";
 }
 
 TEST(DesktopEntries, ExecNamesTheLauncherWhateverItsFolderIsCalled) {
   const char* folders[] = {
-      "My Games",     "游戏 登录器", "say \"hi\"",  "back\\slash", "100%",  "%f and %u", "$HOME", "`uname`",
-      "it's",         "a;b&c|d",    "<in>out",    "~tilde",      "star*?", "#hash",     "(paren)",
-      "two  blanks",  "tab\there",
+      "My Games", "游戏 登录器", "say \"hi\"", "back\\slash", "100%",  "%f and %u", "$HOME",       "`uname`",   "it's",
+      "a;b&c|d",  "<in>out",     "~tilde",     "star*?",      "#hash", "(paren)",   "two  blanks", "tab\there",
   };
   for (const char* folder : folders) {
     SCOPED_TRACE(folder);
     TestHome home;
     fs::create_directories(home.desktop());
     const std::string launcher = home.home() + "/" + folder + "/tarsel";
-    WriteDesktopEntries(launcher, kIcon);
+    WriteDesktopEntries(launcher, kIcons);
     EXPECT_EQ(ExecArguments(home.desktop_entry()), std::vector<std::string>{launcher});
     EXPECT_EQ(KeyValue(home.desktop_entry(), "Path"), home.home() + "/" + folder);
     EXPECT_EQ(Validate(home.desktop_entry()), 0);
@@ -153,7 +236,7 @@ TEST(DesktopEntries, ReplaceTheirOwnNameAndLeaveOtherFilesAlone) {
   fs::create_directories(home.desktop());
   test::WriteFileBytes(home.desktop_entry(), "[Desktop Entry]\nType=Application\nName=Old\nExec=/old/path\n");
   test::WriteFileBytes(home.desktop() / "other.desktop", "kept as it was");
-  WriteDesktopEntries("/opt/tarsel/tarsel", kIcon);
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
   EXPECT_EQ(ExecArguments(home.desktop_entry()), std::vector<std::string>{"/opt/tarsel/tarsel"});
   EXPECT_EQ(KeyValue(home.desktop_entry(), "Name"), "Tarsel登录器");
   EXPECT_EQ(test::ReadFileBytes(home.desktop() / "other.desktop"), "kept as it was");
@@ -165,7 +248,7 @@ TEST(DesktopEntries, ReplaceTheirOwnNameAndLeaveOtherFilesAlone) {
 
 TEST(DesktopEntries, WithoutADesktopFolderOnlyTheMenuGetsOne) {
   TestHome home;
-  WriteDesktopEntries("/opt/tarsel/tarsel", kIcon);
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
   EXPECT_FALSE(fs::exists(home.desktop()));
   EXPECT_TRUE(fs::exists(home.menu_entry()));
 }
@@ -176,14 +259,14 @@ TEST(DesktopEntries, FollowTheUsersNamedDesktopFolder) {
   fs::create_directories(fs::path(home.home()) / "桌面");
   fs::create_directories(fs::path(home.home()) / ".config");
   test::WriteFileBytes(fs::path(home.home()) / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n");
-  WriteDesktopEntries("/opt/tarsel/tarsel", kIcon);
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
   EXPECT_TRUE(fs::exists(fs::path(home.home()) / "桌面" / fs::u8path(TestHome::kFileName)));
   EXPECT_FALSE(fs::exists(home.desktop_entry()));
 
   // Named but not there: no desktop entry anywhere else either.
   test::WriteFileBytes(fs::path(home.home()) / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/gone\"\n");
   fs::remove(fs::path(home.home()) / "桌面" / fs::u8path(TestHome::kFileName));
-  WriteDesktopEntries("/opt/tarsel/tarsel", kIcon);
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
   EXPECT_FALSE(fs::exists(fs::path(home.home()) / "gone"));
   EXPECT_FALSE(fs::exists(home.desktop_entry()));
 }
@@ -193,7 +276,7 @@ TEST(DesktopEntries, AnUnwritableDataFolderIsAnErrorNamingIt) {
   // A file where the data folder should be: no permission trick, so it holds for root as well.
   test::WriteFileBytes(fs::path(home.home()) / ".local", "not a folder");
   try {
-    WriteDesktopEntries("/opt/tarsel/tarsel", kIcon);
+    WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
     ADD_FAILURE() << "no error";
   } catch (const FileWriteError& e) {
     EXPECT_NE(std::string(e.what()).find(home.home() + "/.local/share"), std::string::npos) << e.what();

@@ -1,11 +1,12 @@
 // The skin pictures as the windows get them: from the resources of the running module, decoded once, and
-// copied to a device context through GDI. Each must be the committed picture, pixel for pixel.
+// copied to a device context through GDI. Each must be the committed picture, pixel for pixel, at both scales.
 #include "ui/skins_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,15 +25,23 @@ using ui::SkinId;
 
 struct Committed {
   SkinId id;
+  int scale;
   const char* file;
 };
-const Committed kSkins[] = {{SkinId::kLoginBackground, "login_background.png"},
-                            {SkinId::kCloseNormal, "close_normal.png"},
-                            {SkinId::kCloseHover, "close_hover.png"},
-                            {SkinId::kTitleLeft, "title_left.png"},
-                            {SkinId::kTitleMiddle, "title_middle.png"},
-                            {SkinId::kTitleRight, "title_right.png"},
-                            {SkinId::kFoot, "foot.png"}};
+const Committed kSkins[] = {{SkinId::kLoginBackground, 1, "login_background.png"},
+                            {SkinId::kCloseNormal, 1, "close_normal.png"},
+                            {SkinId::kCloseHover, 1, "close_hover.png"},
+                            {SkinId::kTitleLeft, 1, "title_left.png"},
+                            {SkinId::kTitleMiddle, 1, "title_middle.png"},
+                            {SkinId::kTitleRight, 1, "title_right.png"},
+                            {SkinId::kFoot, 1, "foot.png"},
+                            {SkinId::kLoginBackground, 2, "login_background@2x.png"},
+                            {SkinId::kCloseNormal, 2, "close_normal@2x.png"},
+                            {SkinId::kCloseHover, 2, "close_hover@2x.png"},
+                            {SkinId::kTitleLeft, 2, "title_left@2x.png"},
+                            {SkinId::kTitleMiddle, 2, "title_middle@2x.png"},
+                            {SkinId::kTitleRight, 2, "title_right@2x.png"},
+                            {SkinId::kFoot, 2, "foot@2x.png"}};
 
 std::string CommittedBytes(const char* file) {
   return test::ReadFileBytes(test::WinePath(TARSEL_SOURCE_DIR "/assets/skins/" + std::string(file)));
@@ -46,7 +55,8 @@ gfx::Image CommittedImage(const char* file) {
 TEST(Skins, EveryPictureLoadsFromThisProgramsResourcesAsCommitted) {
   for (const auto& skin : kSkins) {
     SCOPED_TRACE(skin.file);
-    const gfx::Image& loaded = ui::Skin(skin.id);
+    EXPECT_EQ(ui::SkinPngName(skin.id, skin.scale), skin.file);
+    const gfx::Image& loaded = ui::Skin(skin.id, skin.scale);
     const gfx::Image expected = CommittedImage(skin.file);
     EXPECT_EQ(loaded.width, expected.width);
     EXPECT_EQ(loaded.height, expected.height);
@@ -55,7 +65,20 @@ TEST(Skins, EveryPictureLoadsFromThisProgramsResourcesAsCommitted) {
 }
 
 TEST(Skins, AreDecodedOnceAndKeptForTheRun) {
-  for (const auto& skin : kSkins) EXPECT_EQ(&ui::Skin(skin.id), &ui::Skin(skin.id)) << skin.file;
+  for (const auto& skin : kSkins)
+    EXPECT_EQ(&ui::Skin(skin.id, skin.scale), &ui::Skin(skin.id, skin.scale)) << skin.file;
+  // Scale 1 is what a window gets when it names none.
+  EXPECT_EQ(&ui::Skin(SkinId::kLoginBackground), &ui::Skin(SkinId::kLoginBackground, 1));
+  EXPECT_NE(&ui::Skin(SkinId::kLoginBackground, 1), &ui::Skin(SkinId::kLoginBackground, 2));
+}
+
+TEST(Skins, NoOtherScaleIsCarried) {
+  for (const int scale : {0, 3, -1}) {
+    SCOPED_TRACE(scale);
+    EXPECT_THROW(ui::Skin(SkinId::kFoot, scale), std::out_of_range);
+    EXPECT_THROW(ui::SkinPngBytes(SkinId::kFoot, scale), std::out_of_range);
+    EXPECT_THROW(ui::SkinPngName(SkinId::kFoot, scale), std::out_of_range);
+  }
 }
 
 struct ModuleAsData {
@@ -73,7 +96,7 @@ TEST(Skins, EachLauncherCarriesThemUnderTheirNames) {
     ASSERT_TRUE(file.module) << GetLastError();
     for (const auto& skin : kSkins) {
       SCOPED_TRACE(skin.file);
-      HRSRC info = FindResourceW(file.module.get(), ui::SkinResourceName(skin.id), RT_RCDATA);
+      HRSRC info = FindResourceW(file.module.get(), ui::SkinResourceName(skin.id, skin.scale), RT_RCDATA);
       ASSERT_NE(info, nullptr) << GetLastError();
       const void* data = LockResource(LoadResource(file.module.get(), info));
       ASSERT_NE(data, nullptr);
