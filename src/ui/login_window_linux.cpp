@@ -31,6 +31,8 @@ TFormLogin::TFormLogin()
       imgClose2({kHiddenHoverPicture, SkinId::kCloseHover, /*visible=*/false, true}),
       imgClose1({kHiddenNormalPicture, SkinId::kCloseNormal, /*visible=*/false, true}),
       cut_out_(window(), [this] { CutOutAlongPicture(); }) {
+  // Moved to a display of another scale, the window is cut along the pictures drawn for it.
+  signals_.Connect<void(GParamSpec*)>(window(), "notify::scale-factor", [this](GParamSpec*) { CutOutAlongPicture(); });
   AddControl(imgBackgroud);
   AddControl(imgClose);
   AddControl(imgClose2);
@@ -81,7 +83,9 @@ void TFormLogin::PlaceBeforeFirstShow() {
 
 void TFormLogin::CutOutAlongPicture() {
   SetTransparentKey(cut_out_.by_alpha() ? std::optional(color()) : std::nullopt);
-  cut_out_.Apply(face().ComposeFrame(kWholeWindow), color(), 1);
+  // Along the pictures as the display shows them: at a scale of 2, the outline of the 2x pictures.
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window()));
+  cut_out_.Apply(face().ComposeFrame(kWholeWindow, scale), color(), scale);
 }
 
 void TFormLogin::imgBackgroudMouseDown() {
@@ -101,12 +105,12 @@ void TFormLogin::imgBackgroudMouseDown() {
 void TFormLogin::imgCloseClick() { Close(); }
 
 void TFormLogin::imgCloseMouseEnter() {
-  imgClose.SetPicture(*imgClose2.picture());
+  imgClose.SetPicture(imgClose2);
   CutOutAlongPicture();
 }
 
 void TFormLogin::imgCloseMouseLeave() {
-  imgClose.SetPicture(*imgClose1.picture());
+  imgClose.SetPicture(imgClose1);
   CutOutAlongPicture();
 }
 

@@ -60,6 +60,7 @@ class TFormLogin : public Form, private StartupSteps {
 
  private:
   WindowCutOut cut_out_;
+  SignalConnections signals_;
   // Game windows opened by the hand-off. They stay until the program ends.
   std::vector<std::unique_ptr<TFormMain>> game_windows_;
 };

@@ -82,7 +82,9 @@ void SkinnedArea::InvalidateArea(const gfx::Rect& area) {
   if (!area.empty()) gtk_widget_queue_draw_area(widget(), area.left, area.top, area.width(), area.height());
 }
 
-gfx::Image SkinnedArea::ComposeFrame(const gfx::Rect& area) const { return controls_.ComposeFrame(area, color_); }
+gfx::Image SkinnedArea::ComposeFrame(const gfx::Rect& area, int scale) const {
+  return controls_.ComposeFrame(area, color_, scale);
+}
 
 gboolean SkinnedArea::Draw(cairo_t* cr) {
   GdkRectangle clip;
@@ -91,12 +93,15 @@ gboolean SkinnedArea::Draw(cairo_t* cr) {
       gfx::Intersect({clip.x, clip.y, clip.x + clip.width, clip.y + clip.height},
                      {0, 0, gtk_widget_get_allocated_width(widget()), gtk_widget_get_allocated_height(widget())});
   if (area.empty()) return TRUE;
-  gfx::Image frame = ComposeFrame(area);
+  // Composed at the display's own pixels (with the pictures drawn for its scale), so nothing is enlarged after.
+  const int scale = gtk_widget_get_scale_factor(widget());
+  gfx::Image frame = ComposeFrame(area, scale);
   if (transparent_key_) gfx::ClearKeyPixels(frame, *transparent_key_);
   // The frame's words are cairo's own pixel layout (premultiplied ARGB); an opaque frame shows exactly as RGB24.
   const CairoSurfaceOwner surface(cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(frame.pixels.data()),
       transparent_key_ ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, frame.width, frame.height, frame.width * 4));
+  cairo_surface_set_device_scale(surface.get(), scale, scale);
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface.get(), area.left, area.top);

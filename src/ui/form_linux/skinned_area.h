@@ -31,8 +31,9 @@ class SkinnedArea final : public PictureSurface {
   // Picture controls, in paint order: a later one lies over an earlier one. The controls must outlive the area's
   // use of them: their owner declares the area first.
   void AddControl(PictureControl& control);
-  // The part `area` (widget pixels) of the face: its colour, then the visible controls' pictures.
-  gfx::Image ComposeFrame(const gfx::Rect& area) const;
+  // The part `area` (widget pixels) of the face: its colour, then the visible controls' pictures, with `scale`
+  // pixels for each widget pixel (the display's scale, for which the pictures drawn at that scale are taken).
+  gfx::Image ComposeFrame(const gfx::Rect& area, int scale = 1) const;
   void InvalidateArea(const gfx::Rect& area) override;
 
  private:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -54,9 +55,18 @@ gfx::Image XDisplay::Capture(const gfx::Rect& area) const {
                                                         static_cast<unsigned>(r.width()),
                                                         static_cast<unsigned>(r.height()), AllPlanes, ZPixmap));
   if (!shot) throw std::runtime_error("XGetImage failed");
+  const bool words = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
   for (int y = 0; y < r.height(); ++y)
-    for (int x = 0; x < r.width(); ++x)
-      image.at(x, y) = 0xFF000000u | static_cast<uint32_t>(XGetPixel(shot.get(), x, y) & 0xFFFFFF);
+    for (int x = 0; x < r.width(); ++x) {
+      // A 24-bit screen's pixels are 32-bit words in memory: read straight, as XGetPixel would, only faster.
+      uint32_t pixel = 0;
+      if (words) {
+        std::memcpy(&pixel, shot->data + static_cast<size_t>(y) * shot->bytes_per_line + static_cast<size_t>(x) * 4, 4);
+      } else {
+        pixel = static_cast<uint32_t>(XGetPixel(shot.get(), x, y));
+      }
+      image.at(x, y) = 0xFF000000u | (pixel & 0xFFFFFF);
+    }
   return image;
 }
 

@@ -22,28 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The test's login page: one colour no picture of the launcher has, over the whole login area. It tells the site
-// where a click reached it and moves on by itself once the site has a page at /game/go.
-constexpr gfx::Rgb kLoginPage{0xd0, 0x1a, 0xa0};
-// The game page: another such colour. It tells the site once the engine has drawn it.
-constexpr gfx::Rgb kGamePage{0x1e, 0x6e, 0xc8};
+constexpr gfx::Rgb kLoginPage = kLoginPageColour;
+constexpr gfx::Rgb kGamePage = kGamePageColour;
 constexpr char kGamePath[] = "/game/server_list_pc.html";
-
-std::string LoginPage() {
-  return PlainPage(CssColour(kLoginPage),
-                   "<script>"
-                   "document.addEventListener('mousedown', e => fetch('/game/clicked?x=' + e.clientX + '&y=' + "
-                   "e.clientY + '&width=' + innerWidth));"
-                   "const poll = setInterval(() => fetch('/game/go').then(r => { if (r.ok) { clearInterval(poll); "
-                   "location.href = '/game/server_list_pc.html'; } }), 150);"
-                   "</script>");
-}
-
-std::string GamePage() {
-  return PlainPage(CssColour(kGamePage),
-                   "<script>requestAnimationFrame(() => requestAnimationFrame(() => fetch('/game/painted')));"
-                   "</script>");
-}
 
 // The login window's pixel as the background picture blended over the colour key gives it.
 gfx::Rgb LoginPixel(int x, int y) {
@@ -61,8 +42,7 @@ std::unique_ptr<Desktop> BareX(const std::string& folder) { return StartBareX(fo
 class DesktopTest : public LauncherOnDesktop, public ::testing::WithParamInterface<DesktopCase> {
  protected:
   void SetUp() override {
-    site_.Serve("/game/index.html", SitePage::Html(LoginPage()));
-    site_.Serve(kGamePath, SitePage::Html(GamePage()));
+    ServeTheTestsPages();
     StartDesktop(GetParam().start);
   }
   std::string ShotName(const std::string& what) const { return std::string("desktop-") + GetParam().name + "-" + what; }
@@ -254,8 +234,15 @@ TEST_P(DesktopTest, TheLoginHandsOffToAGameWindowThatFillsTheDesktopsAreaAndIdle
   EXPECT_EQ(code, 0);
 
   if (desktop.wayland()) {
-    // Docks match the running window to the desktop entry by this name.
-    EXPECT_TRUE(LogShows("xdg_toplevel@[0-9]+\\.set_app_id\\(\"tarsel\"\\)")) << "the Wayland application id";
+    // Docks match the running window to its desktop entry by the application id: it is the entry's StartupWMClass.
+    const std::string entry =
+        ReadFileBytes(folder_.path() / "home/.local/share/applications/Tarsel登录器.desktop");
+    std::smatch wm_class, app_id;
+    ASSERT_TRUE(std::regex_search(entry, wm_class, std::regex("\nStartupWMClass=([^\n]*)\n"))) << entry;
+    const std::string log = LauncherLog();
+    ASSERT_TRUE(std::regex_search(log, app_id, std::regex("xdg_toplevel@[0-9]+\\.set_app_id\\(\"([^\"]*)\"\\)")));
+    EXPECT_EQ(app_id[1].str(), wm_class[1].str());
+    EXPECT_EQ(app_id[1].str(), "tarsel");
   }
 }
 

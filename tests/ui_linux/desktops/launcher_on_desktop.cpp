@@ -7,6 +7,7 @@
 
 #include "core/graphics/png_decoder.h"
 #include "support/linux/launcher_process.h"
+#include "support/linux/launcher_test.h"
 
 namespace tarsel::test {
 
@@ -46,6 +47,21 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds tim
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+void LauncherOnDesktop::ServeTheTestsPages() {
+  site_.Serve("/game/index.html",
+              SitePage::Html(PlainPage(CssColour(kLoginPageColour),
+                                       "<script>"
+                                       "document.addEventListener('mousedown', e => fetch('/game/clicked?x=' + "
+                                       "e.clientX + '&y=' + e.clientY));"
+                                       "const poll = setInterval(() => fetch('/game/go').then(r => { if (r.ok) { "
+                                       "clearInterval(poll); location.href = '/game/server_list_pc.html'; } }), 150);"
+                                       "</script>")));
+  site_.Serve("/game/server_list_pc.html",
+              SitePage::Html(PlainPage(CssColour(kGamePageColour),
+                                       "<script>requestAnimationFrame(() => requestAnimationFrame(() => "
+                                       "fetch('/game/painted')));</script>")));
 }
 
 void LauncherOnDesktop::StartDesktop(std::unique_ptr<Desktop> (*start)(const std::string& folder)) {

@@ -31,8 +31,17 @@ std::string CssColour(gfx::Rgb colour);
 // Waits (without a GLib loop: these tests watch other processes) until `done` holds.
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// The test's login page: one colour no picture of the launcher has, over the whole login area. It tells the site
+// where a click reached it (/game/clicked?x=..&y=..) and moves on by itself to /game/server_list_pc.html once the
+// site has a page at /game/go.
+inline constexpr gfx::Rgb kLoginPageColour{0xd0, 0x1a, 0xa0};
+// The test's game page: another such colour. It tells the site (/game/painted) once the engine has drawn it.
+inline constexpr gfx::Rgb kGamePageColour{0x1e, 0x6e, 0xc8};
+
 class LauncherOnDesktop : public ::testing::Test {
  protected:
+  // Serves the test's login page and game page.
+  void ServeTheTestsPages();
   // Starts the desktop in a folder of the test's own.
   void StartDesktop(std::unique_ptr<Desktop> (*start)(const std::string& folder));
   // Starts the launcher on the desktop, with `extra` in its environment.

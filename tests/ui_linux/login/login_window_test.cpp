@@ -195,6 +195,13 @@ TEST_F(LoginWindowTest, UnderACompositingManagerTheKeyIsDrawnTransparentAndOnlyI
   EXPECT_EQ(TestDisplay().Depth(window), 32);
   EXPECT_EQ(TestDisplay().Shape(window, ShapeKind::kBounding), (std::vector<gfx::Rect>{kPicture}));
   EXPECT_TRUE(PixelsOf(TestDisplay().Shape(window, ShapeKind::kInput)) == expected) << "input shape";
+  // It tells the compositor of no opaque part where it is see-through.
+  const std::vector<long> opaque = TestDisplay().NumberProperty(window, "_NET_WM_OPAQUE_REGION");
+  ASSERT_EQ(opaque.size() % 4, 0u);
+  for (size_t i = 0; i + 3 < opaque.size(); i += 4)
+    for (long y = opaque[i + 1]; y < opaque[i + 1] + opaque[i + 3]; ++y)
+      for (long x = opaque[i]; x < opaque[i] + opaque[i + 2]; ++x)
+        ASSERT_TRUE(expected.count({static_cast<int>(x), static_cast<int>(y)})) << "opaque at " << x << ", " << y;
   // What it draws: the picture blended over the key as before, and nothing at all (alpha 0) where the key is. The
   // server shows a window with alpha by its colour alone when nothing composites: black there.
   const auto drawn = [&](int x, int y) {
