@@ -6,6 +6,9 @@
 #   tools/run.sh --update         the download host offers the next version, signed with the test key: the
 #                                 launcher announces it, downloads and checks it, puts it in place of its own
 #                                 file and runs it in its own process
+#   tools/run.sh --wayland        the same start on Wayland: on your Wayland session when WAYLAND_DISPLAY is set,
+#                                 otherwise under weston (the reference compositor, with its panel) running headless
+#                                 in a virtual X display, driven and pictured as below
 #   tools/run.sh --wine [--update]  the Windows program under wine64 instead (tools/run-wine.sh)
 #
 # With a display (DISPLAY set) the launcher shows there and the player uses it: log in on the demo page (any
@@ -22,14 +25,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 wine=false
 update=false
+wayland=false
+usage="usage: tools/run.sh [--wine] [--update] | --wayland"
 for argument in "$@"; do
   case "$argument" in
     --wine) wine=true ;;
     --update) update=true ;;
-    -h | --help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "usage: tools/run.sh [--wine] [--update]" >&2; exit 2 ;;
+    --wayland) wayland=true ;;
+    -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
 done
+if $wayland && { $wine || $update; }; then echo "$usage" >&2; exit 2; fi
 if $wine; then
   if $update; then exec "$root/tools/run-wine.sh" --update; else exec "$root/tools/run-wine.sh"; fi
 fi
@@ -65,21 +72,53 @@ cp "$launcher" "$folder/tarsel"
 launcher="$folder/tarsel"
 hosts_pid=""
 launcher_pid=""
+weston_pid=""
 cleanup() {
   if [ -n "$launcher_pid" ] && kill -0 "$launcher_pid" 2>/dev/null; then
     kill "$launcher_pid" 2>/dev/null || true
     wait "$launcher_pid" 2>/dev/null || true
   fi
   if [ -n "$hosts_pid" ]; then kill "$hosts_pid" 2>/dev/null || true; wait "$hosts_pid" 2>/dev/null || true; fi
+  if [ -n "$weston_pid" ]; then kill "$weston_pid" 2>/dev/null || true; wait "$weston_pid" 2>/dev/null || true; fi
   "$root/tools/x-display" stop "$demo/display"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 headless=false
-[ -n "${DISPLAY:-}" ] || headless=true
-DISPLAY=$("$root/tools/x-display" start "$demo/display")
-export DISPLAY
+if $wayland; then
+  [ -n "${WAYLAND_DISPLAY:-}" ] || headless=true
+else
+  [ -n "${DISPLAY:-}" ] || headless=true
+fi
+# The launcher's display: on Wayland its compositor's socket, and no X display to fall back to.
+launcher_display=()
+if $wayland && ! $headless; then
+  launcher_display=(env -u DISPLAY)
+else
+  if $wayland; then unset DISPLAY; fi
+  DISPLAY=$("$root/tools/x-display" start "$demo/display")
+  export DISPLAY
+fi
+if $wayland && $headless; then
+  step "weston, headless in the virtual display $DISPLAY"
+  runtime="$demo/runtime"
+  mkdir -p "$runtime"
+  chmod 700 "$runtime"
+  # No clock in its panel, no screen lock: the pictures are the launcher's alone.
+  printf '[shell]\nclock-format=none\nlocking=false\n' >"$demo/weston.ini"
+  XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --width=1280 --height=800 --idle-time=0 \
+    --socket=tarsel-demo --config="$demo/weston.ini" </dev/null >"$logs/weston.log" 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 300); do
+    [ -S "$runtime/tarsel-demo" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || { cat "$logs/weston.log" >&2; echo "run: weston did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -S "$runtime/tarsel-demo" ] || { echo "run: weston did not start" >&2; exit 1; }
+  launcher_display=(env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=tarsel-demo)
+  echo "weston runs on the Wayland socket $runtime/tarsel-demo"
+fi
 
 step "the download host's release"
 version=$("$launcher" --version)
@@ -110,7 +149,8 @@ echo "download host: http://$download_host/velmora/kfd_brevik/linux-x86_64/app.i
 
 step "the launcher"
 HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config" \
-  TARSEL_GAME_HOST="$game_host" TARSEL_DOWNLOAD_HOST="$download_host" "$launcher" >"$logs/launcher.log" 2>&1 &
+  TARSEL_GAME_HOST="$game_host" TARSEL_DOWNLOAD_HOST="$download_host" ${launcher_display[@]+"${launcher_display[@]}"} \
+  "$launcher" >"$logs/launcher.log" 2>&1 &
 launcher_pid=$!
 echo "started: TARSEL_GAME_HOST=$game_host TARSEL_DOWNLOAD_HOST=$download_host $launcher (home: $home)"
 
@@ -130,6 +170,8 @@ list_folder() { (cd "$folder" && ls -l --time-style=+%T -- * | sed 's/^/  /'); }
 if ! $headless; then
   if $update; then
     echo "the launcher announces version $offered_version on your display ($DISPLAY): press OK to let it update"
+  elif $wayland; then
+    echo "the launcher is on your Wayland session ($WAYLAND_DISPLAY): log in on the demo page with any account, then close it"
   else
     echo "the launcher is on your display ($DISPLAY): log in on the demo page with any account, then close it"
   fi
@@ -170,9 +212,24 @@ window_of_size() {
   return 1
 }
 login_shows_page() { [ "$(pixel $((login_x + 298 + 304)) $((login_y + 212 + 70)))" = "2f6b3a" ]; }
+# Wayland keeps windows' places to the compositor: the login window is found by the demo page's 登录 button, whose
+# fill (46 x 56 at 281, 43 of the page) has a colour of its own. Sets login_x and login_y.
+login_window_by_its_page() {
+  local box
+  box=$(import -window root png:- | convert png:- -fill black +opaque '#2f6b3a' -fill white -opaque '#2f6b3a' \
+    -format '%@' info: 2>/dev/null)
+  [[ "$box" =~ ^46x54\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  login_x=$((BASH_REMATCH[1] - 298 - 281))
+  login_y=$((BASH_REMATCH[2] - 212 - 43))
+}
 game_shows_list() { [ "$(pixel $((screen_w / 2)) 120)" = "f4ebd0" ]; }
 hosts_served() { grep -q "$1" "$logs/hosts.log"; }
-screenshot() { import -window root "$shots/$1.png"; echo "screenshot: $shots/$1.png"; }
+screenshot() {
+  # weston draws the pointer into its picture: out of the way first.
+  if $wayland; then xdotool mousemove 1279 799; sleep 0.3; fi
+  import -window root "$shots/$1.png"
+  echo "screenshot: $shots/$1.png"
+}
 
 # A box of the launcher: its one visible window that is not the login window.
 box_window() {
@@ -213,8 +270,12 @@ if $update; then
 fi
 
 step "the login window"
-wait_for 60 "login window" window_of_size 719 418 >/dev/null
-read -r _ login_x login_y < <(window_of_size 719 418)
+if $wayland; then
+  wait_for 60 "login window showing its page" login_window_by_its_page
+else
+  wait_for 60 "login window" window_of_size 719 418 >/dev/null
+  read -r _ login_x login_y < <(window_of_size 719 418)
+fi
 echo "login window at $login_x,$login_y"
 # The demo page's 登录 button (48 x 56 at 280, 42 of the page) shows once the page is loaded and drawn.
 wait_for 60 "login page" login_shows_page
@@ -230,19 +291,28 @@ echo "typed account player1 and a password, pressed 登录"
 step "the hand-off to the game window"
 screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 screen_h=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+# weston maximises the game window under its panel, 32 pixels high; on X it takes the whole screen here.
+game_top=0
+$wayland && game_top=32
 wait_for 30 "server list request" hosts_served "server_list_pc.html?account=player1"
-wait_for 30 "game window" window_of_size "$screen_w" "$screen_h" >/dev/null
+$wayland || wait_for 30 "game window" window_of_size "$screen_w" "$screen_h" >/dev/null
 wait_for 30 "server list on the screen" game_shows_list
 screenshot game
 
 step "closing the game window through its close button"
-xdotool mousemove $((screen_w - 12)) 12 click 1
-# The question is the launcher's one visible window besides the game window.
-game_window=$(window_of_size "$screen_w" "$screen_h" | cut -d' ' -f1)
-other_window() { xdotool search --onlyvisible --pid "$launcher_pid" 2>/dev/null | grep -v "^$game_window$" | head -n 1; }
-question_shown() { [ -n "$(other_window)" ]; }
-wait_for 10 "close question" question_shown
-question=$(other_window)
+xdotool mousemove $((screen_w - 12)) $((game_top + 12)) click 1
 echo "the launcher asks \"确实要关闭客户端吗？\"; answering OK"
-xdotool windowfocus --sync "$question" key Return
+if $wayland; then
+  # The compositor gives the question the keyboard as it opens: Return answers it, once it is there.
+  answered() { xdotool key Return; sleep 0.3; ! kill -0 "$launcher_pid" 2>/dev/null; }
+  for _ in $(seq 30); do answered && break; done
+else
+  # The question is the launcher's one visible window besides the game window.
+  game_window=$(window_of_size "$screen_w" "$screen_h" | cut -d' ' -f1)
+  other_window() { xdotool search --onlyvisible --pid "$launcher_pid" 2>/dev/null | grep -v "^$game_window$" | head -n 1; }
+  question_shown() { [ -n "$(other_window)" ]; }
+  wait_for 10 "close question" question_shown
+  question=$(other_window)
+  xdotool windowfocus --sync "$question" key Return
+fi
 finish

@@ -10,6 +10,7 @@ packages=(
   googletest libssl-dev openssl
   clang libclang-rt-14-dev
   wine wine64 xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
+  weston mutter openbox dbus-daemon
   python3 curl
   libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap desktop-file-utils
   libcurl4-openssl-dev

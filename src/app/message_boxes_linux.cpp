@@ -8,7 +8,9 @@
 namespace tarsel {
 
 void ShowInformation(std::string_view text) {
-  RunMessageDialog(ActiveProgramWindow(), kApplicationTitle, std::string(text), DialogIcon::kNone, DialogButtons::kOk);
+  // Owned by the active window, as every box is, but centred on the screen as the information box always is.
+  RunMessageDialog(ActiveProgramWindow(), kApplicationTitle, std::string(text), DialogIcon::kNone, DialogButtons::kOk,
+                   DialogPlace::kOnScreen);
 }
 
 void ShowErrorBox(std::string_view text) {

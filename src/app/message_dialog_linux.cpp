@@ -33,14 +33,15 @@ const char* IconName(DialogIcon icon) {
 }  // namespace
 
 int RunMessageDialog(GtkWindow* owner, const std::string& caption, const std::string& text, DialogIcon icon,
-                     DialogButtons buttons) {
+                     DialogButtons buttons, DialogPlace place) {
   // The toplevel list owns the dialog; the reference taken here keeps it until it has been destroyed.
   const auto dialog = GObjectPtr<GtkWidget>::Retain(gtk_message_dialog_new(
       owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), MessageType(icon),
       buttons == DialogButtons::kOk ? GTK_BUTTONS_OK : GTK_BUTTONS_OK_CANCEL, "%s", text.c_str()));
   GtkWindow* window = GTK_WINDOW(dialog.get());
   gtk_window_set_title(window, caption.c_str());
-  gtk_window_set_position(window, owner ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+  gtk_window_set_position(window, owner && place == DialogPlace::kOnOwner ? GTK_WIN_POS_CENTER_ON_PARENT
+                                                                          : GTK_WIN_POS_CENTER);
   gtk_dialog_set_default_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
   if (const char* name = IconName(icon)) {
     // GTK 3's message dialogs show no icon of their own; the boxes of this program carry one as they always have.

@@ -77,6 +77,7 @@ TFormMain::TFormMain()
       window(), "configure-event",
       [this](GdkEventConfigure* event) {
         if (!minimised_) {
+          // The size the desktop gave is the size the parts take; only a desktop that places nothing is answered.
           Relayout(event->width, event->height);
           AlignToWorkArea();
         }
@@ -86,8 +87,7 @@ TFormMain::TFormMain()
   signals_.Connect<gboolean(GdkEventWindowState*)>(
       window(), "window-state-event",
       [this](GdkEventWindowState* event) {
-        minimised_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-        if (!minimised_ && (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) AlignToWorkArea();
+        WindowStateChanged(*event);
         return FALSE;
       },
       FALSE);
@@ -112,11 +112,32 @@ void TFormMain::ShowWindow() {
   Form::ShowWindow();
 }
 
-void TFormMain::FormActivate() { AlignToWorkArea(); }
+void TFormMain::FormActivate() {
+  AskToBeMaximised();
+  AlignToWorkArea();
+}
+
+void TFormMain::WindowStateChanged(const GdkEventWindowState& event) {
+  const GdkWindowState state = event.new_window_state;
+  minimised_ = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (minimised_) return;
+  if (event.changed_mask & GDK_WINDOW_STATE_ICONIFIED) AlignToWorkArea();
+  // The window has no normal size: taken out of the maximised state (a key of the desktop's own), it asks once to
+  // go back. A desktop that refuses sends no new state, so nothing is asked again until the next change.
+  if ((event.changed_mask & GDK_WINDOW_STATE_MAXIMIZED) && !(state & GDK_WINDOW_STATE_FULLSCREEN)) AskToBeMaximised();
+}
+
+void TFormMain::AskToBeMaximised() {
+  if (!visible() || minimised_ || !DesktopMaximisesWindows()) return;
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window()));
+  if (gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED)) return;
+  gtk_window_maximize(window());
+}
 
 void TFormMain::AlignToWorkArea() {
-  // The primary monitor's work area, also while maximised; a minimised window keeps its place.
-  if (minimised_) return;
+  // The primary monitor's work area, also while maximised; a minimised window keeps its place. A desktop that
+  // maximises windows gives the window its place and size itself: the window takes them and never pushes back.
+  if (minimised_ || DesktopMaximisesWindows()) return;
   const gfx::Rect area = PrimaryWorkArea();
   if (area.empty()) return;
   int x = 0, y = 0, width = 0, height = 0;
@@ -134,6 +155,10 @@ void TFormMain::AlignToWorkArea() {
 }
 
 void TFormMain::Relayout(int width, int height) {
+  // A move alone changes nothing inside the window.
+  if (width == laid_out_width_ && height == laid_out_height_) return;
+  laid_out_width_ = width;
+  laid_out_height_ = height;
   const layout::GameLayout l = layout::LayoutGameWindow(width, height);
   imgTitleLeft.SetBounds(l.title_left);
   imgTitleMiddle.SetBounds(l.title_middle);

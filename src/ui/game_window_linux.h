@@ -1,5 +1,7 @@
 // The game window: undecorated, filling the primary monitor's work area, with a painted title bar (settings,
-// minimise, maximise and close hot spots) above the browser in which the game runs.
+// minimise, maximise and close hot spots) above the browser in which the game runs. Where the desktop maximises
+// windows (a window manager, a Wayland compositor) the window asks to be maximised and takes the place and size it
+// is given; on a desktop that places nothing it fills the work area itself.
 #pragma once
 
 #include <memory>
@@ -46,6 +48,10 @@ class TFormMain : public Form {
 
  private:
   void FormActivate();
+  void WindowStateChanged(const GdkEventWindowState& event);
+  // Where the desktop maximises windows: asks it to maximise this one unless it is maximised or minimised.
+  void AskToBeMaximised();
+  // Where nothing else places windows: puts the window on the primary monitor's work area.
   void AlignToWorkArea();
   void Relayout(int width, int height);
   void ConfirmCloseAndQuit();
@@ -59,6 +65,8 @@ class TFormMain : public Form {
 
   GObjectPtr<GtkWidget> popmenuSetting;
   bool minimised_ = false;
+  int laid_out_width_ = 0;
+  int laid_out_height_ = 0;
   std::unique_ptr<WorkAreaWatch> work_area_watch_;
   SignalConnections signals_;
 };

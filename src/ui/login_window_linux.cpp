@@ -3,7 +3,6 @@
 #include "app/hosts.h"
 #include "core/text/texts.h"
 #include "core/browser/hand_off.h"
-#include "core/graphics/window_shape.h"
 #include "core/layout/login_layout.h"
 #include "platform_linux/exe_path.h"
 #include "platform_linux/glib_owners.h"
@@ -23,15 +22,6 @@ constexpr gfx::Rect kHiddenNormalPicture{8, 8, 33, 33};
 constexpr gfx::Rect kHiddenHoverPicture{8, 39, 33, 64};
 constexpr gfx::Rect kWholeWindow{0, 0, layout::kLoginWidth, layout::kLoginHeight};
 
-CairoRegionOwner RegionOf(const std::vector<gfx::Rect>& runs) {
-  CairoRegionOwner region(cairo_region_create());
-  for (const gfx::Rect& r : runs) {
-    const cairo_rectangle_int_t rect{r.left, r.top, r.width(), r.height()};
-    cairo_region_union_rectangle(region.get(), &rect);
-  }
-  return region;
-}
-
 }  // namespace
 
 TFormLogin::TFormLogin()
@@ -39,7 +29,10 @@ TFormLogin::TFormLogin()
       imgBackgroud({layout::kLoginBackground, SkinId::kLoginBackground}),
       imgClose({layout::kLoginCloseHotSpot, std::nullopt, true, /*hand_cursor=*/true}),
       imgClose2({kHiddenHoverPicture, SkinId::kCloseHover, /*visible=*/false, true}),
-      imgClose1({kHiddenNormalPicture, SkinId::kCloseNormal, /*visible=*/false, true}) {
+      imgClose1({kHiddenNormalPicture, SkinId::kCloseNormal, /*visible=*/false, true}),
+      cut_out_(window(), [this] { CutOutAlongPicture(); }) {
+  // Moved to a display of another scale, the window is cut along the pictures drawn for it.
+  signals_.Connect<void(GParamSpec*)>(window(), "notify::scale-factor", [this](GParamSpec*) { CutOutAlongPicture(); });
   AddControl(imgBackgroud);
   AddControl(imgClose);
   AddControl(imgClose2);
@@ -89,9 +82,10 @@ void TFormLogin::PlaceBeforeFirstShow() {
 }
 
 void TFormLogin::CutOutAlongPicture() {
-  const CairoRegionOwner shape = RegionOf(gfx::ShapeOutsideKey(face().ComposeFrame(kWholeWindow), color()));
-  gtk_widget_shape_combine_region(GTK_WIDGET(window()), shape.get());
-  gtk_widget_input_shape_combine_region(GTK_WIDGET(window()), shape.get());
+  SetTransparentKey(cut_out_.by_alpha() ? std::optional(color()) : std::nullopt);
+  // Along the pictures as the display shows them: at a scale of 2, the outline of the 2x pictures.
+  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window()));
+  cut_out_.Apply(face().ComposeFrame(kWholeWindow, scale), color(), scale);
 }
 
 void TFormLogin::imgBackgroudMouseDown() {
@@ -111,12 +105,12 @@ void TFormLogin::imgBackgroudMouseDown() {
 void TFormLogin::imgCloseClick() { Close(); }
 
 void TFormLogin::imgCloseMouseEnter() {
-  imgClose.SetPicture(*imgClose2.picture());
+  imgClose.SetPicture(imgClose2);
   CutOutAlongPicture();
 }
 
 void TFormLogin::imgCloseMouseLeave() {
-  imgClose.SetPicture(*imgClose1.picture());
+  imgClose.SetPicture(imgClose1);
   CutOutAlongPicture();
 }
 

@@ -1,5 +1,5 @@
-// The login window: undecorated, cut out of the desktop along its background picture (an X shape made of the
-// picture's pixels that are not the colour key), dragged by that picture and closed through a hot spot over the
+// The login window: undecorated, cut out of the desktop along its background picture (the picture's pixels of the
+// colour key are see-through and let the pointer through), dragged by that picture and closed through a hot spot over the
 // close button painted into it. Its browser shows the login page; the hand-off opens a game window for every
 // address with the marker.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "app/startup_work.h"
 #include "ui/form_linux/form.h"
+#include "ui/form_linux/window_cut_out.h"
 #include "ui/picture_control.h"
 #include "ui/web_view_linux.h"
 
@@ -46,7 +47,8 @@ class TFormLogin : public Form, private StartupSteps {
   bool browserBeforeNavigate(const std::string& address);
   void browserNewWindow(const std::string& address, bool by_player);
   void HandOff(const std::string& address);
-  // The window's X shape, bounding and input: its face's pixels that are not the colour key.
+  // Cuts the window out of the desktop along its face's pixels of the colour key: drawn transparent where the
+  // desktop blends windows, an X shape where it does not, and in both the input region.
   void CutOutAlongPicture();
 
  public:
@@ -57,6 +59,8 @@ class TFormLogin : public Form, private StartupSteps {
   std::unique_ptr<WebView> browser;
 
  private:
+  WindowCutOut cut_out_;
+  SignalConnections signals_;
   // Game windows opened by the hand-off. They stay until the program ends.
   std::vector<std::unique_ptr<TFormMain>> game_windows_;
 };

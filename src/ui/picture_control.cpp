@@ -11,14 +11,16 @@ PictureControl::PictureControl(const Options& options)
       hand_cursor_(options.hand_cursor),
       stretch_(options.stretch) {}
 
-const gfx::Image* PictureControl::picture() const {
-  if (own_) return &*own_;
-  if (!skin_) return nullptr;
+PictureControl::ScaledPicture PictureControl::PictureFor(int scale) const {
+  if (own_) return {&*own_, 1};
+  if (!skin_) return {};
+  int carried = kMaxSkinScale;
+  while (carried > 1 && scale % carried != 0) --carried;
   const SkinId skin = *skin_;
   skin_.reset();  // one failure is reported once; drawn again, the control has no picture
-  const gfx::Image& decoded = Skin(skin);
+  const gfx::Image& decoded = Skin(skin, carried);
   skin_ = skin;
-  return &decoded;
+  return {&decoded, carried};
 }
 
 void PictureControl::SetBounds(const gfx::Rect& bounds) {
@@ -32,6 +34,13 @@ void PictureControl::SetPicture(const gfx::Image& picture) {
   Repaint();
 }
 
+void PictureControl::SetPicture(const PictureControl& other) {
+  // A skin is the same picture wherever it is drawn: its name is copy enough, and keeps every scale of it.
+  own_ = other.own_;
+  skin_ = other.skin_;
+  Repaint();
+}
+
 void PictureControl::Repaint() const {
   if (surface_) surface_->InvalidateArea(bounds_);
 }
@@ -41,16 +50,17 @@ void PictureControls::Add(PictureControl& control) {
   controls_.push_back(&control);
 }
 
-gfx::Image PictureControls::ComposeFrame(const gfx::Rect& area, gfx::Rgb background) const {
-  gfx::Image frame = gfx::MakeImage(area.width(), area.height(), background);
+gfx::Image PictureControls::ComposeFrame(const gfx::Rect& area, gfx::Rgb background, int scale) const {
+  gfx::Image frame = gfx::MakeImage(area.width() * scale, area.height() * scale, background);
   std::vector<gfx::Layer> layers;
   for (const PictureControl* c : controls_) {
     if (!c->visible()) continue;
     const gfx::Rect& b = c->bounds();
-    layers.push_back(
-        {c->picture(), {b.left - area.left, b.top - area.top, b.right - area.left, b.bottom - area.top}, c->stretch()});
+    const PictureControl::ScaledPicture picture = c->PictureFor(scale);
+    layers.push_back({picture.image, {b.left - area.left, b.top - area.top, b.right - area.left, b.bottom - area.top},
+                      c->stretch(), picture.scale});
   }
-  gfx::ComposeLayers(frame, background, layers);
+  gfx::ComposeLayers(frame, background, layers, scale);
   return frame;
 }
 

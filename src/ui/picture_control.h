@@ -42,12 +42,22 @@ class PictureControl {
   bool visible() const { return visible_; }
   bool hand_cursor() const { return hand_cursor_; }
   bool stretch() const { return stretch_; }
-  // The picture: the control's own copy once SetPicture has given it one, else its skin, which is decoded when
-  // it is first asked for (the first time the control is drawn), not when the window is built: a window shows
-  // before its pictures are needed. A skin that cannot be decoded throws the first time and is no picture after.
-  const gfx::Image* picture() const;
-  // The control keeps its own copy and repaints.
+  struct ScaledPicture {
+    const gfx::Image* image = nullptr;
+    int scale = 1;  // the picture's pixels for each window pixel
+  };
+  // The picture to draw on a surface that shows `scale` pixels for each window pixel: the control's own copy once
+  // SetPicture has given it one, else its skin at the largest scale the program carries that divides `scale`. A
+  // skin is decoded when it is first asked for (the first time the control is drawn), not when the window is
+  // built: a window shows before its pictures are needed. A skin that cannot be decoded throws the first time and
+  // is no picture after.
+  ScaledPicture PictureFor(int scale) const;
+  // The picture at scale 1.
+  const gfx::Image* picture() const { return PictureFor(1).image; }
+  // The control keeps its own copy (a picture for scale 1) and repaints.
   void SetPicture(const gfx::Image& picture);
+  // The control takes a copy of `other`'s picture, at every scale `other` has it, and repaints.
+  void SetPicture(const PictureControl& other);
   // The surface the control lies on, which its container sets when it takes the control.
   void PlaceOn(PictureSurface* surface) { surface_ = surface; }
 
@@ -78,8 +88,9 @@ class PictureControls {
 
   // The control must outlive the surface's use of it.
   void Add(PictureControl& control);
-  // The part `area` of the surface's frame: `background`, then the visible controls' pictures.
-  gfx::Image ComposeFrame(const gfx::Rect& area, gfx::Rgb background) const;
+  // The part `area` (window pixels) of the surface's frame: `background`, then the visible controls' pictures; the
+  // frame has `scale` pixels for each window pixel, and each control's picture is the one for that scale.
+  gfx::Image ComposeFrame(const gfx::Rect& area, gfx::Rgb background, int scale = 1) const;
   // The topmost visible control under (x, y), or nullptr.
   PictureControl* At(int x, int y) const;
 

@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform_linux/glib_owners.h"
@@ -49,6 +50,15 @@ bool IsNewWindowKey(const GdkEventKey& key) {
   return (key.keyval == GDK_KEY_n || key.keyval == GDK_KEY_N) && modifiers == GDK_CONTROL_MASK;
 }
 
+// The page zoom the engine gives every page for the desktop's text scaling (GNOME's Large Text, GDK_DPI_SCALE): the
+// font resolution over 96, applied to the whole page, and only when it moves more than 2 % from the zoom it applied
+// before (WebKitGTK 2.50, refreshInternalScaling). The zoom level a host sets is on top of it.
+double EngineTextZoom(double applied, double font_resolution) {
+  if (font_resolution <= 0) return applied;
+  const double zoom = font_resolution / 96.0;
+  return std::abs(zoom / applied - 1.0) > 0.02 ? zoom : applied;
+}
+
 }  // namespace
 
 WebView::WebView(Look look, Events events) : events_(std::move(events)) {
@@ -73,6 +83,19 @@ WebView::WebView(Look look, Events events) : events_(std::move(events)) {
       view_.get(), "context-menu", [](WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*) { return TRUE; }, TRUE);
   signals_.Connect<gboolean(GdkEventKey*)>(
       view_.get(), "key-press-event", [](GdkEventKey* key) { return IsNewWindowKey(*key) ? TRUE : FALSE; }, FALSE);
+  if (look == Look::kLoginArea) {
+    // The login page is laid out for its fixed panel in 96-DPI CSS pixels (times the display's scale, which the
+    // engine applies apart): the desktop's text scaling would push the form out of the panel, so it is undone here.
+    // The game page follows the text scaling, as a browser's pages do.
+    KeepPageAt96Dpi();
+    signals_.Connect<void(GParamSpec*)>(gtk_widget_get_screen(widget()), "notify::resolution",
+                                        [this](GParamSpec*) { KeepPageAt96Dpi(); });
+  }
+}
+
+void WebView::KeepPageAt96Dpi() {
+  engine_text_zoom_ = EngineTextZoom(engine_text_zoom_, gdk_screen_get_resolution(gtk_widget_get_screen(widget())));
+  webkit_web_view_set_zoom_level(view_.get(), 1.0 / engine_text_zoom_);
 }
 
 WebView::~WebView() {

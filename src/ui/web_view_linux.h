@@ -17,8 +17,10 @@ namespace tarsel::ui {
 class WebView {
  public:
   enum class Look {
-    kLoginArea,  // text cannot be selected (form fields excepted) and the page shows no scroll bars
-    kGameArea,   // the engine's defaults
+    // Text cannot be selected (form fields excepted), the page shows no scroll bars, and its CSS pixels stay at 96
+    // DPI (times the display's scale) whatever the desktop's text scaling.
+    kLoginArea,
+    kGameArea,  // the engine's defaults
   };
   struct Events {
     // Every navigation the browser is about to make: main frame or frame, server redirect, script navigation.
@@ -46,8 +48,12 @@ class WebView {
  private:
   gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void NewWindowRequested(WebKitNavigationAction* action);
+  // Sets the zoom level that cancels the engine's zoom for the desktop's text scaling.
+  void KeepPageAt96Dpi();
 
   Events events_;
+  // The zoom the engine applies for the text scaling, as it last applied it.
+  double engine_text_zoom_ = 1.0;
   GObjectPtr<WebKitWebView> view_;
   SignalConnections signals_;
 };

@@ -35,6 +35,15 @@ gfx::Rect PrimaryMonitorArea() {
   return ToRect(area);
 }
 
+bool DesktopMaximisesWindows() {
+  GdkDisplay* display = gdk_display_get_default();
+  // Wayland has no work area and no way for a client to place itself: the compositor always decides.
+  if (!GDK_IS_X11_DISPLAY(display)) return true;
+  GdkScreen* screen = gdk_display_get_default_screen(display);
+  return gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+         gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
 WorkAreaWatch::WorkAreaWatch(std::function<void()> changed) : changed_(std::move(changed)) {
   GdkScreen* screen = gdk_screen_get_default();
   signals_.Connect<void()>(screen, "monitors-changed", [this] { changed_(); });

@@ -1,5 +1,5 @@
-// The primary monitor's work area (the screen less the desktop's panels, as the window manager reports it) and
-// a watch on its changes.
+// The primary monitor's work area (the screen less the desktop's panels, as the window manager reports it), a
+// watch on its changes, and whether the desktop itself maximises windows.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -15,6 +15,11 @@ namespace tarsel::ui {
 gfx::Rect PrimaryWorkArea();
 // The primary monitor's whole rectangle, in screen pixels.
 gfx::Rect PrimaryMonitorArea();
+
+// Whether the desktop places and sizes the program's top-level windows and maximises one that asks for it: every
+// Wayland compositor, and an X window manager that supports the maximised states. Without one (a bare X server, or
+// a desktop that only publishes a work area) a window that should fill the work area has to place itself.
+bool DesktopMaximisesWindows();
 
 // Calls `changed` whenever the work area may have changed: the window manager announced a new one (a panel
 // moved or resized) or the monitors changed. Stops when it goes.

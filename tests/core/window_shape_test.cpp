@@ -50,5 +50,34 @@ TEST(ShapeOutsideKey, PartlyTransparentPixelsBlendedOverTheKeyBelongToTheShape) 
   EXPECT_EQ(ShapeOutsideKey(frame, kKey), (std::vector<Rect>{{1, 0, 2, 1}, {3, 0, 4, 1}}));
 }
 
+TEST(ClearKeyPixels, LeavesExactlyTheShapesPixelsOpaqueAndClearsTheRest) {
+  Image frame = FromRows({"..xx.", "x.k.x", "....."});
+  const Image before = frame;
+  ClearKeyPixels(frame, kKey);
+  int opaque = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const bool keyed = ColorOf(before.at(x, y)) == kKey;
+      EXPECT_EQ(frame.at(x, y), keyed ? 0u : before.at(x, y)) << x << ", " << y;
+      opaque += !keyed;
+    }
+  // The pixels left opaque are the shape's, run for run.
+  int in_shape = 0;
+  for (const Rect& run : ShapeOutsideKey(before, kKey)) in_shape += run.width();
+  EXPECT_EQ(opaque, in_shape);
+}
+
+TEST(ClearKeyPixels, KeepsTheGreyFringeOfSoftEdgesOpaque) {
+  // The same soft edge as above: only the pixel left exactly at the key becomes transparent, the blends stay.
+  Image frame = MakeImage(4, 1, kKey);
+  const Image picture{4, 1, {0x00000000u, 0x40102030u, PremultipliedPixel(kKey, 128), 0xFF000000u}};
+  DrawOver(frame, picture, 0, 0, {0, 0, 4, 1});
+  const Image blended = frame;
+  ClearKeyPixels(frame, kKey);
+  EXPECT_EQ(frame.pixels, (std::vector<uint32_t>{0u, blended.at(1, 0), 0u, 0xFF000000u}));
+  EXPECT_EQ(AlphaOf(frame.at(1, 0)), 255);
+  EXPECT_NE(ColorOf(frame.at(1, 0)), kKey);
+}
+
 }  // namespace
 }  // namespace tarsel::gfx

@@ -16,4 +16,10 @@ std::vector<Rect> ShapeOutsideKey(const Image& frame, Rgb key) {
   return runs;
 }
 
+void ClearKeyPixels(Image& frame, Rgb key) {
+  const uint32_t keyed = OpaquePixel(key);
+  for (uint32_t& pixel : frame.pixels)
+    if (pixel == keyed) pixel = 0;
+}
+
 }  // namespace tarsel::gfx

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 
 #include "core/graphics/image.h"
@@ -32,6 +33,8 @@ class Form {
   void SetCaption(const std::string& caption);
   std::string caption() const;
   void SetColor(gfx::Rgb color) { face_.SetColor(color); }
+  // The face's pixels of exactly `key` are drawn fully transparent from now on (nullopt: all drawn opaque).
+  void SetTransparentKey(std::optional<gfx::Rgb> key) { face_.SetTransparentKey(key); }
   gfx::Rgb color() const { return face_.color(); }
   // The window's face: its colour and the picture controls that lie on the window itself.
   const SkinnedArea& face() const { return face_; }

@@ -1,5 +1,6 @@
 #include "ui/form_linux/skinned_area.h"
 
+#include "core/graphics/window_shape.h"
 #include "platform_linux/glib_owners.h"
 
 namespace tarsel::ui {
@@ -69,13 +70,21 @@ void SkinnedArea::SetColor(gfx::Rgb color) {
   gtk_widget_queue_draw(widget());
 }
 
+void SkinnedArea::SetTransparentKey(std::optional<gfx::Rgb> key) {
+  if (key == transparent_key_) return;
+  transparent_key_ = key;
+  gtk_widget_queue_draw(widget());
+}
+
 void SkinnedArea::AddControl(PictureControl& control) { controls_.Add(control); }
 
 void SkinnedArea::InvalidateArea(const gfx::Rect& area) {
   if (!area.empty()) gtk_widget_queue_draw_area(widget(), area.left, area.top, area.width(), area.height());
 }
 
-gfx::Image SkinnedArea::ComposeFrame(const gfx::Rect& area) const { return controls_.ComposeFrame(area, color_); }
+gfx::Image SkinnedArea::ComposeFrame(const gfx::Rect& area, int scale) const {
+  return controls_.ComposeFrame(area, color_, scale);
+}
 
 gboolean SkinnedArea::Draw(cairo_t* cr) {
   GdkRectangle clip;
@@ -84,11 +93,15 @@ gboolean SkinnedArea::Draw(cairo_t* cr) {
       gfx::Intersect({clip.x, clip.y, clip.x + clip.width, clip.y + clip.height},
                      {0, 0, gtk_widget_get_allocated_width(widget()), gtk_widget_get_allocated_height(widget())});
   if (area.empty()) return TRUE;
-  gfx::Image frame = ComposeFrame(area);
-  // The frame's words are cairo's own pixel layout; the frame is opaque, so RGB24 shows it exactly.
-  const CairoSurfaceOwner surface(
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame.pixels.data()), CAIRO_FORMAT_RGB24,
-                                          frame.width, frame.height, frame.width * 4));
+  // Composed at the display's own pixels (with the pictures drawn for its scale), so nothing is enlarged after.
+  const int scale = gtk_widget_get_scale_factor(widget());
+  gfx::Image frame = ComposeFrame(area, scale);
+  if (transparent_key_) gfx::ClearKeyPixels(frame, *transparent_key_);
+  // The frame's words are cairo's own pixel layout (premultiplied ARGB); an opaque frame shows exactly as RGB24.
+  const CairoSurfaceOwner surface(cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(frame.pixels.data()),
+      transparent_key_ ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, frame.width, frame.height, frame.width * 4));
+  cairo_surface_set_device_scale(surface.get(), scale, scale);
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, surface.get(), area.left, area.top);

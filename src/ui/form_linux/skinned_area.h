@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+
 #include "core/graphics/image.h"
 #include "platform_linux/gobject_ptr.h"
 #include "platform_linux/signal_connections.h"
@@ -23,11 +25,15 @@ class SkinnedArea final : public PictureSurface {
   GtkWidget* widget() const { return widget_.get(); }
   void SetColor(gfx::Rgb color);
   gfx::Rgb color() const { return color_; }
+  // From now on the pixels of exactly `key` are drawn fully transparent (nullopt: everything is drawn opaque, as
+  // composed), for a window whose desktop blends it by its alpha.
+  void SetTransparentKey(std::optional<gfx::Rgb> key);
   // Picture controls, in paint order: a later one lies over an earlier one. The controls must outlive the area's
   // use of them: their owner declares the area first.
   void AddControl(PictureControl& control);
-  // The part `area` (widget pixels) of the face: its colour, then the visible controls' pictures.
-  gfx::Image ComposeFrame(const gfx::Rect& area) const;
+  // The part `area` (widget pixels) of the face: its colour, then the visible controls' pictures, with `scale`
+  // pixels for each widget pixel (the display's scale, for which the pictures drawn at that scale are taken).
+  gfx::Image ComposeFrame(const gfx::Rect& area, int scale = 1) const;
   void InvalidateArea(const gfx::Rect& area) override;
 
  private:
@@ -40,6 +46,7 @@ class SkinnedArea final : public PictureSurface {
   GObjectPtr<GtkWidget> widget_;
   GObjectPtr<GdkCursor> hand_cursor_;
   gfx::Rgb color_;
+  std::optional<gfx::Rgb> transparent_key_;
   PictureControls controls_{*this};
   SignalConnections signals_;
 };

@@ -41,6 +41,11 @@ AnsweredDialog InspectDialog(GtkMessageDialog* dialog) {
   CollectButtons(GTK_WIDGET(dialog), GTK_DIALOG(dialog), &seen.responses);
   seen.owner = gtk_window_get_transient_for(GTK_WINDOW(dialog));
   seen.modal = gtk_window_get_modal(GTK_WINDOW(dialog));
+  if (GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(dialog)); window && gtk_widget_get_mapped(GTK_WIDGET(dialog))) {
+    int x = 0, y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    seen.on_screen = {x, y, x + gdk_window_get_width(window), y + gdk_window_get_height(window)};
+  }
   return seen;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/graphics/image.h"
+
 namespace tarsel::test {
 
 struct AnsweredDialog {
@@ -17,6 +19,7 @@ struct AnsweredDialog {
   std::vector<int> responses;  // the responses of its buttons, in the order they show
   GtkWindow* owner = nullptr;  // the window it is transient for
   bool modal = false;
+  gfx::Rect on_screen;  // where it showed, once it was on the screen
 };
 
 // What a message dialog shows.

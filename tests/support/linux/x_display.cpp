@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -31,6 +33,10 @@ XDisplay::XDisplay() : display_(XOpenDisplay(nullptr)) {
   if (!display_) throw std::runtime_error("cannot open the X display (is DISPLAY set?)");
 }
 
+XDisplay::XDisplay(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
+  if (!display_) throw std::runtime_error("cannot open the X display " + name);
+}
+
 XDisplay::~XDisplay() { XCloseDisplay(display_); }
 
 XWindow XDisplay::root() const { return DefaultRootWindow(display_); }
@@ -49,9 +55,18 @@ gfx::Image XDisplay::Capture(const gfx::Rect& area) const {
                                                         static_cast<unsigned>(r.width()),
                                                         static_cast<unsigned>(r.height()), AllPlanes, ZPixmap));
   if (!shot) throw std::runtime_error("XGetImage failed");
+  const bool words = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst;
   for (int y = 0; y < r.height(); ++y)
-    for (int x = 0; x < r.width(); ++x)
-      image.at(x, y) = 0xFF000000u | static_cast<uint32_t>(XGetPixel(shot.get(), x, y) & 0xFFFFFF);
+    for (int x = 0; x < r.width(); ++x) {
+      // A 24-bit screen's pixels are 32-bit words in memory: read straight, as XGetPixel would, only faster.
+      uint32_t pixel = 0;
+      if (words) {
+        std::memcpy(&pixel, shot->data + static_cast<size_t>(y) * shot->bytes_per_line + static_cast<size_t>(x) * 4, 4);
+      } else {
+        pixel = static_cast<uint32_t>(XGetPixel(shot.get(), x, y));
+      }
+      image.at(x, y) = 0xFF000000u | (pixel & 0xFFFFFF);
+    }
   return image;
 }
 
@@ -78,6 +93,12 @@ gfx::Rect XDisplay::Geometry(XWindow window) const {
   return {x, y, x + attributes.width, y + attributes.height};
 }
 
+int XDisplay::Depth(XWindow window) const {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  return attributes.depth;
+}
+
 void XDisplay::MovePointer(int x, int y) const {
   XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
   XSync(display_, False);
@@ -100,18 +121,27 @@ void XDisplay::Click(int x, int y, unsigned button) const {
 }
 
 std::vector<XWindow> XDisplay::WindowsOf(long pid) const {
-  Window root_window = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
   std::vector<XWindow> found;
-  if (!XQueryTree(display_, root(), &root_window, &parent, &children, &count)) return found;
-  std::unique_ptr<Window, XFreeDeleter> owned(children);
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    const std::vector<long> owner = NumberProperty(children[i], "_NET_WM_PID");
-    if (owner.size() == 1 && owner[0] == pid) found.push_back(children[i]);
-  }
+  // A reparenting window manager puts each client's window into a frame of its own: the client's window is then
+  // a child (or grandchild) of the root's child.
+  const std::function<void(Window, int)> visit = [&](Window window, int depth) {
+    Window root_window = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window, &root_window, &parent, &children, &count)) return;
+    std::unique_ptr<Window, XFreeDeleter> owned(children);
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes{};
+      if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      const std::vector<long> owner = NumberProperty(children[i], "_NET_WM_PID");
+      if (owner.size() == 1 && owner[0] == pid) {
+        found.push_back(children[i]);
+      } else if (depth < 2) {
+        visit(children[i], depth + 1);
+      }
+    }
+  };
+  visit(root(), 0);
   return found;
 }
 
@@ -217,6 +247,18 @@ bool RootMessageWatch::WaitFor(const char* type, XWindow window, long first, std
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+CompositingManagerSelection::CompositingManagerSelection(const XDisplay& display) : display_(display) {
+  owner_ = XCreateSimpleWindow(display_.get(), display_.root(), -10, -10, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(display_.get(), display_.AtomOf("_NET_WM_CM_S0"), owner_, CurrentTime);
+  XSync(display_.get(), False);
+}
+
+CompositingManagerSelection::~CompositingManagerSelection() {
+  // The selection goes with its owner window.
+  XDestroyWindow(display_.get(), owner_);
+  XSync(display_.get(), False);
 }
 
 PublishedWorkArea::PublishedWorkArea(const XDisplay& display, const gfx::Rect& area) : display_(display) {

@@ -21,7 +21,9 @@ enum class ShapeKind { kBounding, kInput };
 
 class XDisplay {
  public:
+  // The display DISPLAY names, or the one `name` names (":12").
   XDisplay();
+  explicit XDisplay(const std::string& name);
   ~XDisplay();
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
@@ -38,6 +40,8 @@ class XDisplay {
   std::vector<gfx::Rect> Shape(XWindow window, ShapeKind kind) const;
   // The window's rectangle on the screen (its origin in root coordinates and its size).
   gfx::Rect Geometry(XWindow window) const;
+  // Bits per pixel of the window: 32 for a window with alpha.
+  int Depth(XWindow window) const;
   gfx::Rect Screen() const;
 
   // The player's pointer and buttons. Each call reaches the server before it returns.
@@ -83,6 +87,20 @@ class RootMessageWatch {
 
  private:
   const XDisplay& display_;
+};
+
+// A compositing manager, as far as the programs on the screen can tell: the owner of the screen's _NET_WM_CM_S0
+// selection. Nothing composites: the X server shows each window's own pixels. Released when it goes.
+class CompositingManagerSelection {
+ public:
+  explicit CompositingManagerSelection(const XDisplay& display);
+  ~CompositingManagerSelection();
+  CompositingManagerSelection(const CompositingManagerSelection&) = delete;
+  CompositingManagerSelection& operator=(const CompositingManagerSelection&) = delete;
+
+ private:
+  const XDisplay& display_;
+  XWindow owner_ = 0;
 };
 
 // A desktop whose window manager publishes a work area, as a panel's desktop does: the check window and the

@@ -2,12 +2,14 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "app/exception_report.h"
 #include "app/message_boxes.h"
+#include "core/layout/login_layout.h"
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_test.h"
@@ -73,6 +75,29 @@ TEST_F(BoxesTest, ErrorBoxShowsTheInnermostCauseWithItsFullStopAndTheErrorIcon) 
     EXPECT_EQ(box.responses, std::vector<int>{GTK_RESPONSE_OK});
     EXPECT_EQ(box.owner, login().window());
   }
+}
+
+TEST_F(BoxesTest, TheInformationBoxIsCentredOnTheScreenAndTheErrorBoxOnItsOwner) {
+  StartAndWaitForLoginPage();
+  // The owner away from the middle of the screen.
+  gtk_window_move(login().window(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenRectOf(login()).left == 0 && ScreenRectOf(login()).top == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(login().window()); }));
+  DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
+  ShowInformation("缓存清除完毕！");
+  ShowErrorBox("出错了.");
+  ASSERT_EQ(answerer.Answered().size(), 2u);
+  const auto centre = [](const gfx::Rect& r) { return layout::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  const auto near = [](layout::Point a, layout::Point b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; };
+  const AnsweredDialog& information = answerer.Answered()[0];
+  const AnsweredDialog& error = answerer.Answered()[1];
+  EXPECT_EQ(information.owner, login().window()) << "owned by the active window all the same";
+  EXPECT_FALSE(information.on_screen.empty());
+  EXPECT_TRUE(near(centre(information.on_screen), centre(ScreenArea())))
+      << "the information box's middle is at " << centre(information.on_screen).x << ", "
+      << centre(information.on_screen).y;
+  EXPECT_TRUE(near(centre(error.on_screen), centre(ScreenRectOf(login()))))
+      << "the error box's middle is at " << centre(error.on_screen).x << ", " << centre(error.on_screen).y;
 }
 
 TEST_F(BoxesTest, ABoxWhileNoWindowOfTheProgramIsActiveHasNoOwner) {

@@ -2,6 +2,8 @@
 // shows, the close hot spot's looks, moving it by its picture and closing it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -181,6 +183,49 @@ TEST_F(LoginWindowTest, ShowsThePictureBlendedOverTheColourKey) {
     if (ExpectedPixel(px, py, nullptr) == kLoginColorKey) continue;
     EXPECT_EQ(seen, gfx::BlendOver(Background().at(px, py), kLoginColorKey)) << px << ", " << py;
   }
+}
+
+TEST_F(LoginWindowTest, UnderACompositingManagerTheKeyIsDrawnTransparentAndOnlyInputIsCutUntilTheManagerGoes) {
+  auto manager = std::make_unique<CompositingManagerSelection>(TestDisplay());
+  ASSERT_TRUE(PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()); }));
+  StartAndWaitForLoginPage();
+  const XWindow window = XWindowOf(login());
+  const std::set<std::pair<int, int>> expected = ExpectedShape();
+  // A window with alpha, whole (the compositor blends it), whose input is only the picture's pixels.
+  EXPECT_EQ(TestDisplay().Depth(window), 32);
+  EXPECT_EQ(TestDisplay().Shape(window, ShapeKind::kBounding), (std::vector<gfx::Rect>{kPicture}));
+  EXPECT_TRUE(PixelsOf(TestDisplay().Shape(window, ShapeKind::kInput)) == expected) << "input shape";
+  // It tells the compositor of no opaque part where it is see-through.
+  const std::vector<long> opaque = TestDisplay().NumberProperty(window, "_NET_WM_OPAQUE_REGION");
+  ASSERT_EQ(opaque.size() % 4, 0u);
+  for (size_t i = 0; i + 3 < opaque.size(); i += 4)
+    for (long y = opaque[i + 1]; y < opaque[i + 1] + opaque[i + 3]; ++y)
+      for (long x = opaque[i]; x < opaque[i] + opaque[i + 2]; ++x)
+        ASSERT_TRUE(expected.count({static_cast<int>(x), static_cast<int>(y)})) << "opaque at " << x << ", " << y;
+  // What it draws: the picture blended over the key as before, and nothing at all (alpha 0) where the key is. The
+  // server shows a window with alpha by its colour alone when nothing composites: black there.
+  const auto drawn = [&](int x, int y) {
+    const gfx::Rgb want = ExpectedPixel(x, y, nullptr);
+    return want == kLoginColorKey ? gfx::Rgb{0, 0, 0} : want;
+  };
+  const auto shows_everywhere = [&](const std::function<gfx::Rgb(int, int)>& want) {
+    ::testing::AssertionResult last = ::testing::AssertionFailure();
+    // Everything but the browser.
+    for (const gfx::Rect& band : {gfx::Rect{0, 0, 719, 212}, gfx::Rect{0, 212, 298, 418}, gfx::Rect{643, 212, 719, 418},
+                                  gfx::Rect{298, 362, 643, 418}}) {
+      if (!(last = ScreenShowsSoon(login(), band, want))) return last;
+    }
+    return last;
+  };
+  EXPECT_TRUE(shows_everywhere(drawn));
+  SaveScreenshot(TestDisplay().Capture(ScreenRectOf(login())), "login-window-composited");
+
+  // The manager goes: the window, which cannot change its kind, takes the X shape instead.
+  manager.reset();
+  EXPECT_TRUE(PumpUntil([&] { return PixelsOf(TestDisplay().Shape(window, ShapeKind::kBounding)) == expected; }))
+      << "bounding shape";
+  EXPECT_TRUE(PixelsOf(TestDisplay().Shape(window, ShapeKind::kInput)) == expected) << "input shape";
+  EXPECT_TRUE(shows_everywhere([](int x, int y) { return ExpectedPixel(x, y, nullptr); }));
 }
 
 TEST_F(LoginWindowTest, AClickInACutOutReachesTheWindowBelow) {

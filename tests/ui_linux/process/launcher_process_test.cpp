@@ -136,6 +136,25 @@ TEST_F(LauncherProgramTest, ThePlayersLoginMovesOnToTheGameWindowAndOnlyAConfirm
   EXPECT_EQ(launcher->WaitForExit(std::chrono::seconds(20)), 0);
 }
 
+TEST_F(LauncherProgramTest, ASecondStartOpensASecondLauncherBesideTheFirst) {
+  // Players run one launcher for each account, from the same home folder: each start is a launcher of its own.
+  auto first = Start();
+  const XWindow first_login = WaitForWindow(*first, layout::kLoginWidth, layout::kLoginHeight);
+  ASSERT_NE(first_login, 0u);
+  auto second = Start();
+  const XWindow second_login = WaitForWindow(*second, layout::kLoginWidth, layout::kLoginHeight);
+  ASSERT_NE(second_login, 0u);
+  EXPECT_NE(first_login, second_login);
+  EXPECT_TRUE(site_.WaitForRequests("/game/index.html", 2, std::chrono::seconds(30))) << "both show the login page";
+  EXPECT_TRUE(first->running());
+  // Each closes on its own: the second goes and the first stays.
+  const gfx::Rect window = TestDisplay().Geometry(second_login);
+  TestDisplay().Click(window.left + layout::kLoginCloseHotSpot.left + 12,
+                      window.top + layout::kLoginCloseHotSpot.top + 12);
+  EXPECT_EQ(second->WaitForExit(std::chrono::seconds(20)), 0);
+  EXPECT_TRUE(first->running());
+}
+
 TEST_F(LauncherProgramTest, ThePlayersLoginSurvivesARestart) {
   // The login page signs the player in with a cookie that lasts a day.
   site_.Serve("/game/index.html", SitePage{200, DemoPage("index.html"), "text/html; charset=utf-8",

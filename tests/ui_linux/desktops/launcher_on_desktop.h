@@ -1,0 +1,60 @@
+// What the desktop tests start from: the built launcher as a process of its own on a desktop the test started, with
+// its own home folder, against the test's game site and a download host that offers nothing newer; and the few
+// ways a test looks at a screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/graphics/image.h"
+#include "support/linux/background_process.h"
+#include "support/linux/desktops.h"
+#include "support/recording_http_host.h"
+#include "support/site_host.h"
+#include "support/temp_dir.h"
+
+namespace tarsel::test {
+
+// A committed skin picture, read from the source tree.
+gfx::Image SkinPicture(const std::string& name);
+// How many pixels of `area` (clipped to the picture) are exactly `colour`.
+int CountOf(const gfx::Image& shot, const gfx::Rect& area, gfx::Rgb colour);
+// The smallest rectangle holding every pixel of `colour` inside `area`; empty when there is none.
+gfx::Rect BoundsOf(const gfx::Image& shot, gfx::Rgb colour, const gfx::Rect& area);
+// "#rrggbb".
+std::string CssColour(gfx::Rgb colour);
+// Waits (without a GLib loop: these tests watch other processes) until `done` holds.
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// The test's login page: one colour no picture of the launcher has, over the whole login area. It tells the site
+// where a click reached it (/game/clicked?x=..&y=..) and moves on by itself to /game/server_list_pc.html once the
+// site has a page at /game/go.
+inline constexpr gfx::Rgb kLoginPageColour{0xd0, 0x1a, 0xa0};
+// The test's game page: another such colour. It tells the site (/game/painted) once the engine has drawn it.
+inline constexpr gfx::Rgb kGamePageColour{0x1e, 0x6e, 0xc8};
+
+class LauncherOnDesktop : public ::testing::Test {
+ protected:
+  // Serves the test's login page and game page.
+  void ServeTheTestsPages();
+  // Starts the desktop in a folder of the test's own.
+  void StartDesktop(std::unique_ptr<Desktop> (*start)(const std::string& folder));
+  // Starts the launcher on the desktop, with `extra` in its environment.
+  void StartLauncher(const std::map<std::string, std::string>& extra = {});
+  std::string LauncherLog() const;
+  // The launcher's viewable X window of this size, on an X desktop, once there is one.
+  std::optional<gfx::Rect> XWindowOfSize(int width, int height) const;
+
+  TempDir folder_{"tarsel desktop"};
+  SiteHost site_;
+  RecordingHttpHost download_{std::vector<ScriptedAnswer>(4, ScriptedAnswer::Ok(""))};
+  std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<BackgroundProcess> launcher_;
+};
+
+}  // namespace tarsel::test
