@@ -26,10 +26,6 @@ SharedBrowserState MakeSharedBrowserState() {
   // The game site is content from outside: its pages run in the engine's sandbox, as in the desktop browsers
   // built on the same engine. It must be turned on before the first web process starts.
   webkit_web_context_set_sandbox_enabled(state.context.get(), TRUE);
-  // One site in two views, not a general browser: no web processes kept in reserve and no page cache. A web
-  // process taken from the engine's reserve keeps its memory cache through "清理缓存" (the clear never reaches
-  // it), so after the clear a page could still show what the player asked to have removed.
-  webkit_web_context_set_cache_model(state.context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   return state;
 }
 
