@@ -3,9 +3,15 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "game_test.h"
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"
+#include "ui/web_context_linux.h"
 
 namespace tarsel::test {
 namespace {
@@ -19,6 +25,21 @@ const SitePage kCachingGame{
     "<!DOCTYPE html><html><head><link rel=\"stylesheet\" href=\"/game/site.css\"></head><body>servers</body></html>",
     "text/html; charset=utf-8", "Set-Cookie: session=abc123; Path=/; Max-Age=3600\r\n"};
 const SitePage kCachedStyle{200, "body { background: #f4ebd0; }", "text/css", "Cache-Control: max-age=3600\r\n"};
+
+// True once a file of the browsers' disk cache names `address`. The engine writes what it caches a little after
+// the load, and a write still on its way when the cache is emptied lands after the clear; a player's clear comes
+// long after the page has loaded, so the test waits for the writes too.
+bool DiskCacheHolds(const std::string& address) {
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(ui::WebsiteCacheFolder(), error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file()) continue;
+    std::ifstream file(it->path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.find(address) != std::string::npos) return true;
+  }
+  return false;
+}
 
 TEST_F(GameWindowTest, RefreshLoadsThePageAgain) {
   ui::TFormMain& game = HandOff();
@@ -43,6 +64,7 @@ TEST_F(GameWindowTest, ClearCacheEmptiesTheCachedFilesAndTheCookiesThenSaysSo) {
   load_again();
   EXPECT_EQ(site_.RequestsFor(kGamePage).back().Header("Cookie"), "session=abc123");
   EXPECT_EQ(site_.RequestsFor(kStyle).size(), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return DiskCacheHolds(site_.Url(kStyle)); }));
 
   DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
   ChooseSetting(game, "清理缓存");
