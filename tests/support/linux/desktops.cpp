@@ -93,29 +93,38 @@ class Openbox final : public XDesktop {
     options.removed = RemovedVariables();
     options.log_file = folder + "/openbox.log";
     openbox_ = std::make_unique<BackgroundProcess>(std::vector<std::string>{"openbox", "--sm-disable"}, options);
-    // Its work area is the last thing it publishes at start; a panel mapped before then is not seen.
+    // It publishes a work area once it has taken the screen.
     if (!WaitFor([&] { return !x.NumberProperty(x.root(), "_NET_WORKAREA").empty(); }, 20s))
       DidNotStart("openbox", *openbox_);
     Display* d = x.get();
     panel_ = XCreateSimpleWindow(d, x.root(), 0, 0, static_cast<unsigned>(Screen().width()), kPanelHeight, 0, 0,
                                  0x1b2d45);
     x.SetNumbers(panel_, "_NET_WM_WINDOW_TYPE", "ATOM", {static_cast<long>(x.AtomOf("_NET_WM_WINDOW_TYPE_DOCK"))});
-    x.SetNumbers(panel_, "_NET_WM_STRUT", "CARDINAL", {0, 0, kPanelHeight, 0});
-    x.SetNumbers(panel_, "_NET_WM_STRUT_PARTIAL", "CARDINAL",
-                 {0, 0, kPanelHeight, 0, 0, 0, 0, 0, 0, Screen().width() - 1, 0, 0});
     // Where the panel asks to be, or the window manager places it as it places any window.
     XSizeHints hints{};
     hints.flags = USPosition | PPosition;
     XSetWMNormalHints(d, panel_, &hints);
-    XMapWindow(d, panel_);
-    XSync(d, False);
     // One rectangle for each of the window manager's workspaces; the first is the one shown.
     const std::vector<long> area{0, kPanelHeight, Screen().width(), Screen().height() - kPanelHeight};
-    if (!WaitFor([&] {
-          const std::vector<long> published = x.NumberProperty(x.root(), "_NET_WORKAREA");
-          return published.size() >= 4 && std::equal(area.begin(), area.end(), published.begin());
-        },
-        20s)) {
+    const auto published_area = [&] {
+      const std::vector<long> published = x.NumberProperty(x.root(), "_NET_WORKAREA");
+      return published.size() >= 4 && std::equal(area.begin(), area.end(), published.begin());
+    };
+    // openbox publishes a work area before it has taken every window on a busy machine, and a panel mapped in
+    // that moment may be left unmanaged (no WM_STATE) or managed without its strut: the panel maps again, or
+    // sets its strut again, as a real panel does when it finds no window manager, until the area shows it.
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    bool shown = false;
+    while (!shown && std::chrono::steady_clock::now() < until) {
+      SetStrut(x);
+      if (x.NumberProperty(panel_, "WM_STATE", "WM_STATE").empty()) {
+        XUnmapWindow(d, panel_);
+        XMapWindow(d, panel_);
+      }
+      XSync(d, False);
+      shown = WaitFor(published_area, 3s);
+    }
+    if (!shown) {
       std::string published;
       for (const long v : x.NumberProperty(x.root(), "_NET_WORKAREA")) published += " " + std::to_string(v);
       DidNotStart("openbox's work area beside the panel (it publishes" + published + ")", *openbox_);
@@ -125,6 +134,12 @@ class Openbox final : public XDesktop {
   gfx::Rect WorkArea() const override { return {0, kPanelHeight, Screen().width(), Screen().height()}; }
 
  private:
+  void SetStrut(const XDisplay& x) const {
+    x.SetNumbers(panel_, "_NET_WM_STRUT", "CARDINAL", {0, 0, kPanelHeight, 0});
+    x.SetNumbers(panel_, "_NET_WM_STRUT_PARTIAL", "CARDINAL",
+                 {0, 0, kPanelHeight, 0, 0, 0, 0, 0, 0, Screen().width() - 1, 0, 0});
+  }
+
   std::unique_ptr<BackgroundProcess> openbox_;
   unsigned long panel_ = 0;
 };
