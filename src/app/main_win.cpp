@@ -6,6 +6,7 @@
 #include "app/exception_report.h"
 #include "app/startup_trace.h"
 #include "core/text/texts.h"
+#include "platform_win/dpi_awareness.h"
 #include "platform_win/text.h"
 #include "ui/login_window_win.h"
 #include "ui/game_window_win.h"
@@ -13,6 +14,8 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   TARSEL_STARTUP_MARK("entry");
   try {
+    // Before the application object's hidden window: a process's awareness is fixed by its first window.
+    tarsel::DeclareDpiAwareness();
     tarsel::Application application;
     application.Initialize();
     application.SetMainFormOnTaskBar(true);
