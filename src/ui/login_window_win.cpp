@@ -4,6 +4,7 @@
 #include "app/startup_trace.h"
 #include "core/text/texts.h"
 #include "core/browser/hand_off.h"
+#include "core/display/dpi_scale.h"
 #include "core/layout/login_layout.h"
 #include "platform_win/exe_path.h"
 #include "platform_win/text.h"
@@ -27,10 +28,16 @@ Form::WindowSpec LoginWindowSpec() {
           WS_POPUP | WS_CLIPCHILDREN,
           WS_EX_LAYERED | WS_EX_APPWINDOW,
           nullptr,
-          {0, 0, layout::kLoginWidth, layout::kLoginHeight}};
+          {0, 0, layout::kLoginWidth, layout::kLoginHeight},
+          /*follows_dpi=*/true};
 }
 
 COLORREF ToColorRef(gfx::Rgb c) { return RGB(c.r, c.g, c.b); }
+
+RECT BrowserPlace(int dpi) {
+  const gfx::Rect at = display::ScaleRect(layout::kLoginBrowser, dpi);
+  return {at.left, at.top, at.right, at.bottom};
+}
 
 }  // namespace
 
@@ -50,8 +57,7 @@ TFormLogin::TFormLogin()
   imgClose.on_mouse_enter = [this] { imgCloseMouseEnter(); };
   imgClose.on_mouse_leave = [this] { imgCloseMouseLeave(); };
 
-  const RECT at = {layout::kLoginBrowser.left, layout::kLoginBrowser.top, layout::kLoginBrowser.right,
-                   layout::kLoginBrowser.bottom};
+  const RECT at = BrowserPlace(dpi());
   EmbeddedBrowser::Events events;
   events.before_navigate2 = [this](const std::wstring& url, bool& cancel) { browserBeforeNavigate2(url, cancel); };
   events.navigate_complete2 = [this](const std::wstring& url) { browserNavigateComplete2(url); };
@@ -91,11 +97,11 @@ LRESULT TFormLogin::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return FormDragMsg(wparam, lparam);
     case WM_WINDOWPOSCHANGING: {
       // The window's size follows its picture: whatever size is proposed (a sizing drag, a maximise),
-      // it stays 719 x 418. A minimised window keeps the size the system gives it.
+      // it stays 719 x 418 at its density. A minimised window keeps the size the system gives it.
       auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
       if (!(pos->flags & SWP_NOSIZE) && !IsIconic(handle())) {
-        pos->cx = layout::kLoginWidth;
-        pos->cy = layout::kLoginHeight;
+        pos->cx = display::ScaleSize(layout::kLoginWidth, dpi());
+        pos->cy = display::ScaleSize(layout::kLoginHeight, dpi());
       }
       return 0;
     }
@@ -132,9 +138,12 @@ void TFormLogin::imgBackgroudMouseDown(MouseButton) {
 
 void TFormLogin::imgCloseClick() { Close(); }
 
-void TFormLogin::imgCloseMouseEnter() { imgClose.SetPicture(*imgClose2.picture()); }
+// The copy keeps the picture at every scale it is carried at, so the hover look is drawn for the density too.
+void TFormLogin::imgCloseMouseEnter() { imgClose.SetPicture(imgClose2); }
 
-void TFormLogin::imgCloseMouseLeave() { imgClose.SetPicture(*imgClose1.picture()); }
+void TFormLogin::imgCloseMouseLeave() { imgClose.SetPicture(imgClose1); }
+
+void TFormLogin::DpiChanged() { browser->SetBounds(BrowserPlace(dpi())); }
 
 }  // namespace tarsel::ui
 

@@ -37,6 +37,7 @@ class TFormLogin : public Form, private StartupSteps {
   void RunReplacementStep() override;
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void BeforeFirstShow() override;
+  void DpiChanged() override;
   EmbeddedBrowser* KeyboardBrowser() const override { return browser.get(); }
 
  private:

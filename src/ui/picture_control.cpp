@@ -1,5 +1,6 @@
 #include "ui/picture_control.h"
 
+#include "core/display/dpi_scale.h"
 #include "core/graphics/layers.h"
 
 namespace tarsel::ui {
@@ -61,6 +62,37 @@ gfx::Image PictureControls::ComposeFrame(const gfx::Rect& area, gfx::Rgb backgro
                       c->stretch(), picture.scale});
   }
   gfx::ComposeLayers(frame, background, layers, scale);
+  return frame;
+}
+
+gfx::Image PictureControls::ComposeFrameAtDpi(const gfx::Rect& device_area, gfx::Rgb background, int dpi,
+                                              ResampledPictures& cache) const {
+  if (dpi == display::kBaseDpi) return ComposeFrame(device_area, background);
+  gfx::Image frame = gfx::MakeImage(device_area.width(), device_area.height(), background);
+  for (const PictureControl* c : controls_) {
+    if (!c->visible()) continue;
+    const PictureControl::ScaledPicture art_1x = c->PictureFor(1);
+    if (!art_1x.image) continue;
+    const PictureControl::ScaledPicture art_2x = c->PictureFor(2);
+    // A picture of the control's own (a copy made at 1x) has no 2x art: it is resampled from what there is.
+    const gfx::Image& art = art_2x.scale == 2 ? *art_2x.image : *art_1x.image;
+    const gfx::Rect& b = c->bounds();
+    const gfx::Rect place = display::ScaleRect(b, dpi);
+    const gfx::Rect drawn =
+        c->stretch() ? place
+                     : display::ScaleRect({b.left, b.top, b.left + art_1x.image->width, b.top + art_1x.image->height}, dpi);
+    auto make = [&] {
+      if (!c->stretch() && art_2x.scale == 2) return display::PictureAtDpi(*art_1x.image, art, b.left, b.top, dpi);
+      return display::ResampleByArea(art, drawn.width(), drawn.height());
+    };
+    // Only skins are kept: a control's own picture can change under the same address.
+    gfx::Image own;
+    const gfx::Image& picture =
+        art_2x.scale == 2 ? cache.Get(art, drawn.width(), drawn.height(), make) : (own = make());
+    const gfx::Rect clip{place.left - device_area.left, place.top - device_area.top, place.right - device_area.left,
+                         place.bottom - device_area.top};
+    gfx::DrawOver(frame, picture, drawn.left - device_area.left, drawn.top - device_area.top, clip);
+  }
   return frame;
 }
 

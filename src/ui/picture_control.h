@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "core/graphics/image.h"
@@ -78,6 +80,23 @@ class PictureControl {
   bool stretch_;
 };
 
+// Pictures resampled for a density, kept between paints: resampling the login picture costs far more than
+// drawing it. Keyed by the art they come from (a skin, decoded once for the run) and the size they were made at.
+class ResampledPictures {
+ public:
+  template <typename Make>
+  const gfx::Image& Get(const gfx::Image& art, int width, int height, Make make) {
+    const auto key = std::make_tuple(&art, width, height);
+    auto found = pictures_.find(key);
+    if (found == pictures_.end()) found = pictures_.emplace(key, make()).first;
+    return found->second;
+  }
+  void Clear() { pictures_.clear(); }
+
+ private:
+  std::map<std::tuple<const gfx::Image*, int, int>, gfx::Image> pictures_;
+};
+
 // The picture controls of one surface, in paint order (a later one lies over an earlier one), and what the pointer
 // does to them: the same rules on both platforms, fed with the platform's own pointer events.
 class PictureControls {
@@ -91,6 +110,12 @@ class PictureControls {
   // The part `area` (window pixels) of the surface's frame: `background`, then the visible controls' pictures; the
   // frame has `scale` pixels for each window pixel, and each control's picture is the one for that scale.
   gfx::Image ComposeFrame(const gfx::Rect& area, gfx::Rgb background, int scale = 1) const;
+  // The part `device_area` of the surface's frame on a display of `dpi` dots per inch, in device pixels: each
+  // control covers exactly the device pixels of its bounds scaled by their edges (display::ScaleRect) and shows
+  // the picture drawn for that density (display::PictureAtDpi; a stretched control's 2x art resampled over its
+  // whole place). At 96 it is ComposeFrame's frame, pixel for pixel.
+  gfx::Image ComposeFrameAtDpi(const gfx::Rect& device_area, gfx::Rgb background, int dpi,
+                               ResampledPictures& cache) const;
   // The topmost visible control under (x, y), or nullptr.
   PictureControl* At(int x, int y) const;
 

@@ -1,5 +1,7 @@
 #include "ui/browser_win/doc_host_ui_handler.h"
 
+#include "platform_win/window_dpi.h"
+
 namespace tarsel::ui {
 namespace {
 
@@ -18,7 +20,9 @@ HRESULT STDMETHODCALLTYPE DocHostUiHandler::ShowContextMenu(DWORD, POINT*, IUnkn
 HRESULT STDMETHODCALLTYPE DocHostUiHandler::GetHostInfo(DOCHOSTUIINFO* info) {
   if (!info) return E_POINTER;
   info->cbSize = sizeof(DOCHOSTUIINFO);
-  info->dwFlags = host_flags_;
+  // On a display of another density the engine draws the page at that scale (a CSS pixel is dpi / 96 device
+  // pixels), so the text is sharp and the login page fills its scaled panel. At 96 the flags stay as they were.
+  info->dwFlags = host_flags_ | (SystemDpi() == USER_DEFAULT_SCREEN_DPI ? 0 : DOCHOSTUIFLAG_DPI_AWARE);
   info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
   info->pchHostCss = nullptr;  // no style sheet of ours
   info->pchHostNS = nullptr;

@@ -4,9 +4,11 @@
 
 #include "app/exception_report.h"
 #include "app/startup_trace.h"
+#include "core/display/dpi_scale.h"
 #include "core/graphics/layers.h"
 #include "platform_win/dib.h"
 #include "platform_win/win32_error.h"
+#include "platform_win/window_dpi.h"
 
 namespace tarsel::ui {
 namespace {
@@ -50,6 +52,15 @@ SkinnedWindow::SkinnedWindow(const WindowSpec& spec) {
                       spec.bounds.width(), spec.bounds.height(), spec.parent, nullptr, GetModuleHandleW(nullptr), this);
   if (!window) ThrowLastError("CreateWindowExW");
   if (window_.get() != window) window_.reset(window);  // normally taken already at WM_NCCREATE
+  if (spec.follows_dpi) {
+    // A window learns its density only once it exists; it takes its scaled size before anyone sees it.
+    follows_dpi_ = true;
+    dpi_ = WindowDpi(window);
+    if (dpi_ != display::kBaseDpi) {
+      const gfx::Rect at = display::ScaleRect(spec.bounds, dpi_);
+      SetWindowPos(window, nullptr, at.left, at.top, at.width(), at.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
   TARSEL_STARTUP_MARK("first window");
 }
 
@@ -85,6 +96,10 @@ LRESULT SkinnedWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam)
       return 1;  // the frame covers every pixel
     case WM_PAINT:
       Paint();
+      return 0;
+    case WM_DPICHANGED:
+      if (!follows_dpi_) break;
+      OnDpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
     case WM_MOUSEMOVE:
       OnMouseMove(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
@@ -135,13 +150,28 @@ int SkinnedWindow::client_height() const {
 }
 
 void SkinnedWindow::InvalidateArea(const gfx::Rect& area) {
-  const RECT r = {area.left, area.top, area.right, area.bottom};
+  const gfx::Rect device = display::ScaleRect(area, dpi_);
+  const RECT r = {device.left, device.top, device.right, device.bottom};
   InvalidateRect(handle(), &r, FALSE);
 }
 
 void SkinnedWindow::AddControl(PictureControl& control) { controls_.Add(control); }
 
-gfx::Image SkinnedWindow::ComposeFrame(const gfx::Rect& area) const { return controls_.ComposeFrame(area, color_); }
+gfx::Image SkinnedWindow::ComposeFrame(const gfx::Rect& area) const {
+  if (dpi_ == display::kBaseDpi) return controls_.ComposeFrame(area, color_);
+  return controls_.ComposeFrameAtDpi(area, color_, dpi_, resampled_);
+}
+
+void SkinnedWindow::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  resampled_.Clear();
+  SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  DpiChanged();
+  InvalidateRect(handle(), nullptr, FALSE);
+}
+
+int SkinnedWindow::Unscaled(int device) const { return display::UnscaleCoordinate(device, dpi_); }
 
 void SkinnedWindow::Paint() {
   const PaintScope paint(handle());
@@ -156,16 +186,16 @@ void SkinnedWindow::OnMouseMove(int x, int y) {
     TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, handle(), 0};
     tracking_leave_ = TrackMouseEvent(&track) != FALSE;
   }
-  controls_.PointerMoved(x, y);
+  controls_.PointerMoved(Unscaled(x), Unscaled(y));
 }
 
 void SkinnedWindow::OnButtonDown(MouseButton button, int x, int y) {
   // As with any control, a left press on a control captures the mouse so that the release is seen.
-  if (controls_.ButtonDown(button, x, y)) SetCapture(handle());
+  if (controls_.ButtonDown(button, Unscaled(x), Unscaled(y))) SetCapture(handle());
 }
 
 void SkinnedWindow::OnLeftButtonUp(int x, int y) {
-  PictureControl* clicked = controls_.LeftButtonUp(x, y);
+  PictureControl* clicked = controls_.LeftButtonUp(Unscaled(x), Unscaled(y));
   if (GetCapture() == handle()) ReleaseCapture();
   if (clicked && clicked->on_click) clicked->on_click();
 }
@@ -174,7 +204,7 @@ bool SkinnedWindow::OnSetCursor() {
   POINT p;
   GetCursorPos(&p);
   ScreenToClient(handle(), &p);
-  PictureControl* under = controls_.At(p.x, p.y);
+  PictureControl* under = controls_.At(Unscaled(p.x), Unscaled(p.y));
   SetCursor(LoadCursorW(nullptr, under && under->hand_cursor() ? IDC_HAND : IDC_ARROW));
   return true;
 }

@@ -19,7 +19,10 @@ class SkinnedWindow : public PictureSurface {
     DWORD style;
     DWORD ex_style;
     HWND parent;  // a child's parent, a top-level window's owner (none for an unowned one)
-    gfx::Rect bounds;
+    gfx::Rect bounds;  // pixels at 96 DPI; a window that follows the density scales them
+    // The window is laid out at its monitor's density: its size, its controls' places and pictures and the
+    // mouse all go through the one scale of core/display. Otherwise it is drawn at 96 DPI whatever the display.
+    bool follows_dpi = false;
   };
 
   virtual ~SkinnedWindow();
@@ -31,8 +34,11 @@ class SkinnedWindow : public PictureSurface {
   gfx::Rgb color() const { return color_; }
   int client_width() const;
   int client_height() const;
-  // Repaints part of the client area (picture controls call it when their picture changes).
+  // Repaints part of the client area (picture controls call it when their picture changes); `area` is in the
+  // controls' pixels at 96 DPI.
   void InvalidateArea(const gfx::Rect& area) override;
+  // The density the window is laid out at (96 for a window that does not follow it).
+  int dpi() const { return dpi_; }
 
  protected:
   explicit SkinnedWindow(const WindowSpec& spec);
@@ -45,10 +51,16 @@ class SkinnedWindow : public PictureSurface {
   // WM_PAINT composes only the part that needs painting and copies it in one piece.
   gfx::Image ComposeFrame(const gfx::Rect& area) const;
   LRESULT CallDefault(UINT message, WPARAM wparam, LPARAM lparam);
+  // The window has moved to a monitor of another density and taken the rectangle the system suggested; the
+  // window's own children (a browser) take their places at the new scale here.
+  virtual void DpiChanged() {}
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint();
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  // A device pixel's coordinate brought back to the controls' 96-DPI pixels.
+  int Unscaled(int device) const;
   void OnMouseMove(int x, int y);
   void OnButtonDown(MouseButton button, int x, int y);
   void OnLeftButtonUp(int x, int y);
@@ -57,6 +69,9 @@ class SkinnedWindow : public PictureSurface {
   UniqueWindow window_;
   gfx::Rgb color_{255, 255, 255};
   PictureControls controls_{*this};
+  bool follows_dpi_ = false;
+  int dpi_ = 96;
+  mutable ResampledPictures resampled_;  // filled while painting
   bool tracking_leave_ = false;
 };
 
