@@ -56,6 +56,10 @@ class Catcher {
 class LoginWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The close hot spot changes its look under the pointer, and the pointer stays wherever the program that ran
+    // before this one left it: it rests in the screen's corner, away from where the centred window opens, so
+    // every test starts with the normal look and only the tests that move the pointer see another.
+    test::XMoveTo(0, 0);
     // The login page is asked of a host that answers at once with a refusal; the download host offers
     // nothing newer (an empty manifest), so the start-up work ends without a box.
     SetEnvironmentVariableW(L"TARSEL_GAME_HOST", L"127.0.0.1:9");
@@ -69,6 +73,9 @@ class LoginWindow : public ::testing::Test {
     catcher_ = std::make_unique<Catcher>();
     FormLogin->Show();
     GetWindowRect(FormLogin->handle(), &rect_);
+    POINT pointer = {};
+    GetCursorPos(&pointer);
+    ASSERT_FALSE(PtInRect(&rect_, pointer)) << "the pointer rests on the window at " << pointer.x << "," << pointer.y;
     // On the screen once the screen shows it: every pixel the picture makes opaque, outside the browser, left
     // of the close hot spot (whose look depends on where the pointer rests).
     ASSERT_TRUE(test::PumpUntil([&] { return ScreenShows(ExpectedFrame(), {0, 0, 600, 418}); }, 10'000))
