@@ -2,9 +2,11 @@
 
 #include "app/event_loop.h"
 #include "app/message_boxes.h"
+#include "core/display/dpi_scale.h"
 #include "core/text/texts.h"
 #include "platform_win/text.h"
 #include "platform_win/win32_error.h"
+#include "platform_win/window_dpi.h"
 #include "ui/skins.h"
 #include "ui/url_cache_win.h"
 
@@ -82,6 +84,8 @@ TFormMain::TFormMain()
   imgMax.on_click = [this] { imgMaxClick(); };
   imgMin.on_click = [this] { imgMinClick(); };
   imgSetting.on_click = [this] { imgSettingClick(); };
+  dpi_ = WindowDpi(handle());
+  TakePicturesForDpi();
   Relayout();
 }
 
@@ -89,7 +93,7 @@ TFormMain::~TFormMain() = default;
 
 void TFormMain::BeforeFirstShow() {
   if (browser) return;
-  const layout::GameLayout now = layout::LayoutGameWindow(client_width(), client_height());
+  const layout::GameLayout now = layout::LayoutGameWindow(client_width(), client_height(), dpi_);
   browser = std::make_unique<EmbeddedBrowser>(handle(), ToRect(now.browser), kGameBrowserHostFlags,
                                               EmbeddedBrowser::Events{});
   // The title bar lies over the browser's first row, so its hot spots are whole.
@@ -112,6 +116,9 @@ LRESULT TFormMain::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SETTINGCHANGE:
       if (wparam == SPI_SETWORKAREA) AlignToWorkArea();
       break;
+    case WM_DPICHANGED:
+      OnDpiChanged(LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wparam) != WA_INACTIVE) FormActivate();
       break;
@@ -135,8 +142,41 @@ void TFormMain::AlignToWorkArea() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TFormMain::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  TakePicturesForDpi();
+  SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The suggested rectangle keeps the window's size in inches; the window covers the work area all the same.
+  AlignToWorkArea();
+  Relayout();
+}
+
+void TFormMain::TakePicturesForDpi() {
+  // The window is laid out in device pixels (its controls' places come from the layout at its density), so
+  // it draws its pictures one to one: at 96 the skins as they are, otherwise each drawn for the density from
+  // its 2x art. The stretched ones are made for their own size and then stretched along their alike columns.
+  struct Held {
+    PictureControl& control;
+    SkinId skin;
+    bool stretched;
+  };
+  for (const Held& h : {Held{imgTitleLeft, SkinId::kTitleLeft, false}, Held{imgTitleMiddle, SkinId::kTitleMiddle, true},
+                        Held{imgTitleRight, SkinId::kTitleRight, false}, Held{imgFoot, SkinId::kFoot, true}}) {
+    if (dpi_ == display::kBaseDpi) {
+      h.control.ShowSkin();
+      continue;
+    }
+    const gfx::Image& art_1x = Skin(h.skin, 1);
+    const gfx::Image& art_2x = Skin(h.skin, 2);
+    h.control.SetPicture(h.stretched ? display::ResampleByArea(art_2x, display::ScaleSize(art_1x.width, dpi_),
+                                                               display::ScaleSize(art_1x.height, dpi_))
+                                     : display::PictureAtDpi(art_1x, art_2x, 0, 0, dpi_));
+  }
+}
+
 void TFormMain::Relayout() {
-  const layout::GameLayout l = layout::LayoutGameWindow(client_width(), client_height());
+  const layout::GameLayout l = layout::LayoutGameWindow(client_width(), client_height(), dpi_);
   pnlTitle.SetBounds(l.title);
   imgTitleLeft.SetBounds(l.title_left);
   imgTitleMiddle.SetBounds(l.title_middle);
@@ -154,7 +194,8 @@ void TFormMain::Relayout() {
 }
 
 POINT TFormMain::SettingsMenuPoint() const {
-  POINT p = {imgSetting.bounds().left, imgSetting.bounds().top + layout::kSettingsMenuDrop};
+  POINT p = {imgSetting.bounds().left,
+             imgSetting.bounds().top + display::ScaleCoordinate(layout::kSettingsMenuDrop, dpi_)};
   ClientToScreen(pnlTitle.handle(), &p);
   return p;
 }

@@ -21,6 +21,8 @@ class TFormMain : public Form {
   // The screen point at which the settings menu opens: the settings hot spot's left edge and its top + 25,
   // taken inside the title bar and converted to the screen.
   POINT SettingsMenuPoint() const;
+  // The density the window is laid out at (its monitor's, or the session's before Windows 10).
+  int dpi() const { return dpi_; }
 
   Panel pnlTitle;
   PictureControl imgTitleLeft;
@@ -49,6 +51,10 @@ class TFormMain : public Form {
   void FormActivate();
   void AlignToWorkArea();
   void Relayout();
+  // The window has moved to a monitor of another density (or the density changed): it takes the suggested
+  // rectangle, covers the work area again and redraws everything at the new scale.
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  void TakePicturesForDpi();
   void ConfirmCloseAndQuit();
 
   void imgCloseClick();
@@ -59,6 +65,7 @@ class TFormMain : public Form {
   void mitemClearCacheClick();
 
   UniqueMenu popmenuSetting;
+  int dpi_ = 96;  // the density the window is laid out at, in dots per inch
 };
 
 // The game window the entry sequence creates and never shows.

@@ -42,6 +42,11 @@ void PictureControl::SetPicture(const PictureControl& other) {
   Repaint();
 }
 
+void PictureControl::ShowSkin() {
+  own_.reset();
+  Repaint();
+}
+
 void PictureControl::Repaint() const {
   if (surface_) surface_->InvalidateArea(bounds_);
 }

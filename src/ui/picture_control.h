@@ -60,6 +60,8 @@ class PictureControl {
   void SetPicture(const gfx::Image& picture);
   // The control takes a copy of `other`'s picture, at every scale `other` has it, and repaints.
   void SetPicture(const PictureControl& other);
+  // The control drops its own copy and shows its skin again, and repaints.
+  void ShowSkin();
   // The surface the control lies on, which its container sets when it takes the control.
   void PlaceOn(PictureSurface* surface) { surface_ = surface; }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tarsel::layout {
 namespace {
 
@@ -36,6 +38,35 @@ TEST(LayoutGameWindow, DesignPositionsOfTheHotSpots) {
   EXPECT_EQ(l.title_right.left, 525);
   EXPECT_EQ(l.browser.height(), 515);
   EXPECT_EQ(l.foot.top, 540);
+}
+
+TEST(LayoutGameWindow, AtADensityEachEdgeIsScaledFromTheEdgeItIsAnchoredTo) {
+  // Written out from the rule (value * dpi / 96, halves up), not from the scale function.
+  const auto s = [](int value, int dpi) { return (2 * value * dpi + 96) / 192; };
+  for (int dpi : {96, 120, 144, 168, 192}) {
+    for (int width : {706, 1021, 1366, 2560}) {
+      SCOPED_TRACE(testing::Message() << width << " wide at " << dpi);
+      const int height = 700;
+      const GameLayout l = LayoutGameWindow(width, height, dpi);
+      if (dpi == 96) {
+        const GameLayout d = LayoutGameWindow(width, height);
+        EXPECT_EQ(l.title, d.title);
+        EXPECT_EQ(l.setting, d.setting);
+        EXPECT_EQ(l.foot, d.foot);
+      }
+      EXPECT_EQ(l.title, (gfx::Rect{0, 0, width, s(26, dpi)}));
+      EXPECT_EQ(l.title_left, (gfx::Rect{0, 0, s(317, dpi), s(26, dpi)}));
+      EXPECT_EQ(l.title_right, (gfx::Rect{width - s(181, dpi), 0, width, s(26, dpi)}));
+      // Narrower than its two ends, the window has no middle.
+      EXPECT_EQ(l.title_middle, (gfx::Rect{s(317, dpi), 0, std::max(s(317, dpi), width - s(181, dpi)), s(26, dpi)}));
+      EXPECT_EQ(l.setting, (gfx::Rect{width - s(160, dpi), 0, width - s(117, dpi), s(18, dpi)}));
+      EXPECT_EQ(l.minimize, (gfx::Rect{width - s(73, dpi), 0, width - s(49, dpi), s(26, dpi)}));
+      EXPECT_EQ(l.maximize, (gfx::Rect{width - s(46, dpi), 0, width - s(22, dpi), s(26, dpi)}));
+      EXPECT_EQ(l.close, (gfx::Rect{width - s(23, dpi), 0, width, s(26, dpi)}));
+      EXPECT_EQ(l.browser, (gfx::Rect{0, s(25, dpi), width, height - s(4, dpi)}));
+      EXPECT_EQ(l.foot, (gfx::Rect{0, height - s(4, dpi), width, height + s(7, dpi)}));
+    }
+  }
 }
 
 }  // namespace

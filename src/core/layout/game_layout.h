@@ -28,6 +28,10 @@ struct GameLayout {
   gfx::Rect foot;     // in the window; its lower rows lie below the window's edge
 };
 
-GameLayout LayoutGameWindow(int width, int height);
+// The layout of a window `width` x `height` device pixels at `dpi`: every distance of the geometry above (pixels
+// at 96 DPI) is scaled by display::ScaleCoordinate from the edge it is anchored to, so the left end and the
+// hot spots keep their places against their own edges whatever the window's width. At 96 it is the geometry
+// as it stands.
+GameLayout LayoutGameWindow(int width, int height, int dpi = 96);
 
 }  // namespace tarsel::layout
