@@ -1,21 +1,28 @@
 // The game window on a display of another density, in the same per-density runs as the login window: its title
 // bar's pixels at three widths, its hot spots and its menu point, compared with what the one scale factor says
 // they must be; a WM_DPICHANGED sent to it takes the suggested rectangle, covers the work area again and redraws
-// at the new scale.
+// at the new scale. The boxes scale themselves (the process is aware) and stay owned and centred.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/application_win.h"
+#include "app/message_boxes.h"
+#include "core/text/texts.h"
+#include "platform_win/text.h"
 #include "core/display/dpi_scale.h"
 #include "core/layout/game_layout.h"
 #include "platform_win/dpi_awareness.h"
 #include "platform_win/window_dpi.h"
+#include "support/win/dialog_answerer.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
 #include "ui/game_window_win.h"
@@ -89,6 +96,48 @@ struct PlacesWatch {
   static inline std::vector<RECT>* places = nullptr;
 };
 
+// A box as it stood on the screen: its owner and its place, read from a thread of its own before its button is
+// pressed (the box's modal loop holds the test's thread meanwhile).
+struct BoxSeen {
+  bool seen = false;
+  HWND owner = nullptr;
+  gfx::Rect place;
+};
+
+class BoxWatcher {
+ public:
+  BoxWatcher(std::wstring caption, int button)
+      : thread_([this, caption = std::move(caption), button] {
+          for (int i = 0; i < 1000 && !stop_; ++i) {
+            const std::vector<HWND> boxes = test::FindDialogs(caption);
+            if (!boxes.empty()) {
+              seen_.owner = GetWindow(boxes.front(), GW_OWNER);
+              seen_.place = WindowRect(boxes.front());
+              seen_.seen = true;
+              test::PressDialogButton(boxes.front(), button);
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  ~BoxWatcher() {
+    stop_ = true;
+    thread_.join();
+  }
+  // Once the box has returned.
+  BoxSeen Seen() {
+    stop_ = true;
+    thread_.join();
+    thread_ = std::thread([] {});
+    return seen_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  BoxSeen seen_;
+  std::thread thread_;
+};
+
 class GameAtDpi : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { DeclareDpiAwareness(); }
@@ -98,6 +147,7 @@ class GameAtDpi : public ::testing::Test {
     original_work_area_ = WorkArea();
     GetCursorPos(&pointer_was_);
     app_ = std::make_unique<Application>();
+    app_->SetTitle(Widen(kApplicationTitle));
     app_->CreateForm(FormMain);
     FormMain->Show();
   }
@@ -199,6 +249,31 @@ TEST_F(GameAtDpi, WmDpiChangedTakesTheSuggestedRectangleCoversTheWorkAreaAndRedr
   EXPECT_TRUE(EqualRect(&places.front(), &suggested)) << "first place " << places.front().left << ","
                                                        << places.front().top;
   ExpectLaidOutAt(next);
+}
+
+TEST_F(GameAtDpi, BoxesScaleThemselvesAndStayOwnedAndCentred) {
+  // The close question: owned by the game window, over it (the window covers the work area).
+  {
+    BoxWatcher question(Widen(kCloseQuestionCaption), IDCANCEL);
+    FormMain->imgClose.on_click();
+    const BoxSeen box = question.Seen();
+    ASSERT_TRUE(box.seen) << "the close question never showed";
+    EXPECT_EQ(box.owner, FormMain->handle());
+    const gfx::Rect window = WindowRect(FormMain->handle());
+    EXPECT_TRUE(box.place.left >= window.left && box.place.right <= window.right && box.place.top >= window.top &&
+                box.place.bottom <= window.bottom);
+  }
+  // The information box: centred on the screen.
+  {
+    BoxWatcher information(Widen(kApplicationTitle), IDOK);
+    ShowInformation(kCacheCleared);
+    const BoxSeen box = information.Seen();
+    ASSERT_TRUE(box.seen) << "the information box never showed";
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_NEAR(box.place.left + box.place.right, screen_w, 2) << box.place.left << "-" << box.place.right;
+    EXPECT_NEAR(box.place.top + box.place.bottom, screen_h, 2)
+        << box.place.top << "-" << box.place.bottom;
+  }
 }
 
 }  // namespace
