@@ -1,7 +1,7 @@
 // The game window on a display of another density, in the same per-density runs as the login window: its title
-// bar's pixels at three widths, its hot spots and its menu point, compared with what the one scale factor says
-// they must be; a WM_DPICHANGED sent to it takes the suggested rectangle, covers the work area again and redraws
-// at the new scale. The boxes scale themselves (the process is aware) and stay owned and centred.
+// bar's and foot strip's pixels at three widths, its hot spots and its menu point, compared with what the one
+// scale factor says they must be; a WM_DPICHANGED sent to it takes the suggested rectangle, covers the work area
+// again and redraws at the new scale. The boxes scale themselves (the process is aware) and stay owned and centred.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -63,13 +63,11 @@ void SetWorkArea(HWND game, const gfx::Rect& area) {
 gfx::Image ExpectedTitleBar(int width, int dpi) {
   const int height = Scaled(26, dpi);
   gfx::Image bar = gfx::MakeImage(width, height, {0, 0, 0});
-  const gfx::Image left =
-      display::PictureAtDpi(Skin(SkinId::kTitleLeft, 1), Skin(SkinId::kTitleLeft, 2), 0, 0, dpi);
-  const gfx::Image right =
-      display::PictureAtDpi(Skin(SkinId::kTitleRight, 1), Skin(SkinId::kTitleRight, 2), 0, 0, dpi);
-  const gfx::Image middle =
-      dpi == 96 ? Skin(SkinId::kTitleMiddle, 1)
-                : display::ResampleByArea(Skin(SkinId::kTitleMiddle, 2), Scaled(213, dpi), height);
+  const gfx::Image left = display::PictureAtDpi(Skin(SkinId::kTitleLeft, 1), Skin(SkinId::kTitleLeft, 2), 0, 0, dpi);
+  const gfx::Image right = display::PictureAtDpi(Skin(SkinId::kTitleRight, 1), Skin(SkinId::kTitleRight, 2), 0, 0, dpi);
+  const gfx::Image middle = dpi == 96
+                                ? Skin(SkinId::kTitleMiddle, 1)
+                                : display::ResampleByArea(Skin(SkinId::kTitleMiddle, 2), Scaled(213, dpi), height);
   EXPECT_EQ(left.width, Scaled(317, dpi));
   EXPECT_EQ(right.width, Scaled(181, dpi));
   for (int y = 0; y < height; ++y)
@@ -166,8 +164,7 @@ class GameAtDpi : public ::testing::Test {
     const gfx::Rect window = WindowRect(FormMain->handle());
     const int dpi = FormMain->dpi();
     const gfx::Image want = ExpectedTitleBar(window.width(), dpi);
-    const gfx::Image shot =
-        test::CaptureScreen({window.left, window.top, window.right, window.top + Scaled(26, dpi)});
+    const gfx::Image shot = test::CaptureScreen({window.left, window.top, window.right, window.top + Scaled(26, dpi)});
     int wrong = 0;
     for (int y = 0; y < want.height; ++y)
       for (int x = 0; x < want.width; ++x)
@@ -188,7 +185,8 @@ class GameAtDpi : public ::testing::Test {
     const int w = window.width(), h = window.height();
     EXPECT_EQ(WindowRect(FormMain->pnlTitle.handle()),
               (gfx::Rect{window.left, window.top, window.right, window.top + Scaled(26, dpi)}));
-    EXPECT_EQ(FormMain->imgSetting.bounds(), (gfx::Rect{w - Scaled(160, dpi), 0, w - Scaled(117, dpi), Scaled(18, dpi)}));
+    EXPECT_EQ(FormMain->imgSetting.bounds(),
+              (gfx::Rect{w - Scaled(160, dpi), 0, w - Scaled(117, dpi), Scaled(18, dpi)}));
     EXPECT_EQ(FormMain->imgMin.bounds(), (gfx::Rect{w - Scaled(73, dpi), 0, w - Scaled(49, dpi), Scaled(26, dpi)}));
     EXPECT_EQ(FormMain->imgMax.bounds(), (gfx::Rect{w - Scaled(46, dpi), 0, w - Scaled(22, dpi), Scaled(26, dpi)}));
     EXPECT_EQ(FormMain->imgClose.bounds(), (gfx::Rect{w - Scaled(23, dpi), 0, w, Scaled(26, dpi)}));
@@ -201,6 +199,20 @@ class GameAtDpi : public ::testing::Test {
     std::string first;
     ASSERT_TRUE(test::PumpUntil([&] { return TitleBarPixelsWrong() == 0; }, 10'000))
         << TitleBarPixelsWrong(&first) << " title bar pixels differ, first at " << first;
+    // Under the browser, the foot strip's top rows drawn for the density (its columns are alike).
+    const gfx::Image foot = dpi == 96
+                                ? Skin(SkinId::kFoot, 1)
+                                : display::ResampleByArea(Skin(SkinId::kFoot, 2), Scaled(712, dpi), Scaled(11, dpi));
+    const int rows = Scaled(4, dpi);
+    auto foot_wrong = [&] {
+      const gfx::Image shot = test::CaptureScreen({window.left, window.bottom - rows, window.right, window.bottom});
+      int wrong = 0;
+      for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < w; ++x)
+          if (!(gfx::ColorOf(shot.at(x, y)) == gfx::ColorOf(foot.at(0, y)))) ++wrong;
+      return wrong;
+    };
+    EXPECT_TRUE(test::PumpUntil([&] { return foot_wrong() == 0; }, 10'000)) << foot_wrong() << " foot pixels differ";
   }
 
   int dpi_ = 96;
@@ -219,7 +231,8 @@ TEST_F(GameAtDpi, TitleBarHotSpotsAndMenuPointFollowTheScaleAtThreeWidths) {
     ExpectLaidOutAt(dpi_);
     // The hand over each hot spot, from the real pointer: the mouse finds them on their scaled pixels.
     const gfx::Rect window = WindowRect(FormMain->handle());
-    for (const PictureControl* hot : {&FormMain->imgSetting, &FormMain->imgMin, &FormMain->imgMax, &FormMain->imgClose}) {
+    for (const PictureControl* hot :
+         {&FormMain->imgSetting, &FormMain->imgMin, &FormMain->imgMax, &FormMain->imgClose}) {
       const gfx::Rect b = hot->bounds();
       test::XMoveTo(window.left + (b.left + b.right) / 2, window.top + (b.top + b.bottom) / 2);
       EXPECT_EQ(GetCursor(), hand) << "hot spot at " << b.left;
@@ -246,8 +259,8 @@ TEST_F(GameAtDpi, WmDpiChangedTakesTheSuggestedRectangleCoversTheWorkAreaAndRedr
   SendMessageW(FormMain->handle(), WM_DPICHANGED, MAKEWPARAM(next, next), reinterpret_cast<LPARAM>(&suggested));
   UnhookWindowsHookEx(hook);
   ASSERT_FALSE(places.empty());
-  EXPECT_TRUE(EqualRect(&places.front(), &suggested)) << "first place " << places.front().left << ","
-                                                       << places.front().top;
+  EXPECT_TRUE(EqualRect(&places.front(), &suggested))
+      << "first place " << places.front().left << "," << places.front().top;
   ExpectLaidOutAt(next);
 }
 
@@ -271,8 +284,7 @@ TEST_F(GameAtDpi, BoxesScaleThemselvesAndStayOwnedAndCentred) {
     ASSERT_TRUE(box.seen) << "the information box never showed";
     const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
     EXPECT_NEAR(box.place.left + box.place.right, screen_w, 2) << box.place.left << "-" << box.place.right;
-    EXPECT_NEAR(box.place.top + box.place.bottom, screen_h, 2)
-        << box.place.top << "-" << box.place.bottom;
+    EXPECT_NEAR(box.place.top + box.place.bottom, screen_h, 2) << box.place.top << "-" << box.place.bottom;
   }
 }
 
