@@ -104,9 +104,13 @@ fi
 mkdir -p "$parent"
 staging=$(mktemp -d "$parent/.kfd_brevik.publishing.XXXXXX")
 previous=""
+# On any failure: the new folder goes; the old one returns to its name if it had left it, and goes if it had been
+# replaced already.
 cleanup() {
   rm -rf "$staging"
-  [ -z "$previous" ] || [ ! -e "$previous" ] || [ -e "$target" ] || mv -T "$previous" "$target"
+  if [ -n "$previous" ] && [ -e "$previous" ]; then
+    if [ -e "$target" ]; then rm -rf "$previous"; else mv -T "$previous" "$target"; fi
+  fi
 }
 trap cleanup EXIT
 mkdir "$staging/linux-x86_64"
@@ -161,5 +165,7 @@ if [ -n "$previous" ]; then
   rm -rf "$previous"
 fi
 previous=""
-echo "published version $version (${#keys[@]} release $( [ ${#keys[@]} -eq 1 ] && echo key || echo keys )$(
-  [ -z "$cert" ] || echo ", signed for Windows")) in $target"
+what="${#keys[@]} release key"
+[ ${#keys[@]} -eq 1 ] || what+="s"
+[ -z "$cert" ] || what+=", signed for Windows"
+echo "published version $version ($what) in $target"
