@@ -57,8 +57,8 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
   // A build without a release key can accept no update, so it asks the player for none.
   const std::string local = GetExeFileVersion();
   if (!NeedUpdate(local, offered.current_version) || !HoldsReleaseKey()) return UpdateCheckOutcome::kGoOn;
-  // A signature that no key could accept is refused before the player waits for a download.
-  if (!IsWellFormedReleaseSignature(offered.signature)) {
+  // A manifest without a signature that any key could accept is refused before the player waits for a download.
+  if (!HasWellFormedReleaseSignature(offered.signatures)) {
     ShowInformation(kUpdateNotGenuine);
     return UpdateCheckOutcome::kEndHandler;
   }
@@ -67,8 +67,8 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
 
   std::optional<std::string> executable = Fetch(*client, kReleasePaths.executable, limits.executable);
   if (!executable) return UpdateCheckOutcome::kEndHandler;
-  // Downloaded code is never run unchecked: the release key must have signed this version and these bytes.
-  if (!IsGenuineRelease(offered.current_version, *executable, offered.signature)) {
+  // Downloaded code is never run unchecked: a trusted release key must have signed this version and these bytes.
+  if (!IsGenuineRelease(offered.current_version, *executable, offered.signatures)) {
     ShowInformation(kUpdateNotGenuine);
     return UpdateCheckOutcome::kEndHandler;
   }

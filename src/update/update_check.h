@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "update/update_limits.h"
 
@@ -33,10 +34,10 @@ struct ReleasePaths {
 };
 extern const ReleasePaths kReleasePaths;
 
-// The two values the launcher reads from the manifest, UTF-8, empty when missing.
+// The values the launcher reads from the manifest, UTF-8, empty when missing.
 struct ManifestValues {
-  std::string current_version;  // [version] currentversion
-  std::string signature;        // [version] signature
+  std::string current_version;          // [version] currentversion
+  std::vector<std::string> signatures;  // [version] kReleaseSignatureNames, in that order
 };
 ManifestValues ReadManifest(std::string body);
 

@@ -11,6 +11,7 @@
 
 #include "core/text/texts.h"
 #include "core/text/ini_reader.h"
+#include "core/update/release_signature.h"
 #include "platform_linux/exe_path.h"
 #include "platform_linux/files.h"
 #include "update/update_check.h"
@@ -39,7 +40,9 @@ extern const ReleasePaths kReleasePaths{"/velmora/kfd_brevik/linux-x86_64/app.in
                                         "/velmora/kfd_brevik/linux-x86_64/brevik"};
 
 ManifestValues ReadManifest(std::string body) {
-  return {ReadIniValue(body, "version", "currentversion"), ReadIniValue(body, "version", "signature")};
+  ManifestValues values{ReadIniValue(body, "version", "currentversion"), {}};
+  for (const char* name : kReleaseSignatureNames) values.signatures.push_back(ReadIniValue(body, "version", name));
+  return values;
 }
 
 void HandOverToNewCopy(std::string executable, const std::function<void()>&) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/startup_trace.h"
+#include "core/update/release_signature.h"
 #include "platform_win/exe_path.h"
 #include "platform_win/files.h"
 #include "platform_win/text.h"
@@ -43,7 +44,9 @@ ManifestValues ReadManifest(std::string body) {
   const std::wstring ini_file = ExecutablePath() + L".ini";
   WriteWholeFile(ini_file, body);
   body.clear();
-  ManifestValues values{ReadIniValue(ini_file, L"currentversion"), ReadIniValue(ini_file, L"signature")};
+  ManifestValues values{ReadIniValue(ini_file, L"currentversion"), {}};
+  for (const char* name : kReleaseSignatureNames)
+    values.signatures.push_back(ReadIniValue(ini_file, Widen(name).c_str()));
   DeleteFileW(ini_file.c_str());
   TARSEL_STARTUP_MARK("manifest read");
   return values;

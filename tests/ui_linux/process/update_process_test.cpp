@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +19,7 @@
 #include "support/linux/launcher_process.h"
 #include "support/linux/release_signing.h"
 #include "support/linux/test_desktop.h"
+#include "support/pe_builder.h"
 #include "support/recording_http_host.h"
 #include "support/site_host.h"
 #include "support/temp_dir.h"
@@ -206,6 +209,57 @@ TEST_F(UpdateProcessTest, ALauncherWithoutAKeyTakesANewerVersionAsNothingNew) {
   EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")))
       << "the start-up work went on";
   CloseLoginWindow(launcher, login);
+}
+
+// The one publishing command writes the host's folders; served as they are, the Linux folder updates a launcher
+// that trusts the old key and one that trusts only the new key (the release is signed by both), and the Windows
+// folder holds the Windows file with its own manifest.
+TEST_F(UpdateProcessTest, TheFoldersThePublishingCommandWritesUpdateLaunchersOfEitherKey) {
+  TempDir publication("tarsel 发布");
+  const fs::path windows = publication.path() / "tarsel.exe";
+  unsigned parts[4] = {};
+  ASSERT_EQ(std::sscanf(TARSEL_NEXT_VERSION, "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]), 4);
+  WriteFileBytes(windows, BuildPe(static_cast<uint16_t>(parts[0]), static_cast<uint16_t>(parts[1]),
+                                  static_cast<uint16_t>(parts[2]), static_cast<uint16_t>(parts[3]))
+                              .bytes);
+  const fs::path host_root = publication.path() / "www";
+  fs::create_directories(host_root);
+  const std::string keys = std::string(" --key '") + TARSEL_SOURCE_DIR + "/tests/keys/release-test-private.pem' --key '" +
+                           TARSEL_SOURCE_DIR + "/tests/keys/release-test-next-private.pem'";
+  const std::string publish = std::string("SIGN_RELEASE='") + TARSEL_SIGN_RELEASE_EXE + "' PE_FILE_VERSION='" +
+                              TARSEL_PE_FILE_VERSION_EXE + "' '" + TARSEL_SOURCE_DIR + "/tools/publish-release.sh'" +
+                              keys + " --windows '" + windows.string() + "' --linux '" + TARSEL_NEXT_PROGRAM +
+                              "' --out '" + host_root.string() + "' > '" + publication.path().string() + "/log' 2>&1";
+  // The Linux program says which version it is: offered as another, nothing is published.
+  ASSERT_NE(std::system((publish + " --version 1.0.0.99").c_str()), 0);
+  EXPECT_TRUE(fs::is_empty(host_root));
+  ASSERT_EQ(std::system((publish + " --version " + TARSEL_NEXT_VERSION).c_str()), 0)
+      << ReadFileBytes(publication.path() / "log");
+  const fs::path folder = host_root / "velmora/kfd_brevik";
+  EXPECT_EQ(ReadFileBytes(folder / "brevik.exe"), ReadFileBytes(windows));
+  EXPECT_NE(ReadFileBytes(folder / "app.ini").find("signature2="), std::string::npos);
+  const std::string manifest = ReadFileBytes(folder / "linux-x86_64/app.ini");
+  const std::string next = ReadFileBytes(folder / "linux-x86_64/brevik");
+  ASSERT_EQ(next, ReadFileBytes(TARSEL_NEXT_PROGRAM));
+
+  for (const char* built : {TARSEL_LAUNCHER_PROGRAM, TARSEL_TRUSTS_NEXT_KEY_PROGRAM}) {
+    SCOPED_TRACE(built);
+    const fs::path program = Install(built);
+    RecordingHttpHost download(
+        {ScriptedAnswer::Ok(manifest), ScriptedAnswer::Ok(next), ScriptedAnswer::Ok(manifest)});
+    LauncherProcess launcher({program.string()}, Environment(download), (home_.path() / "launcher.log").string());
+    const XWindow notice = WaitForBox(launcher);
+    ASSERT_NE(notice, 0u) << "the notice";
+    PressOk(notice);
+    const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
+    ASSERT_NE(login, 0u) << "the new program's login window";
+    const auto requests = download.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].bytes.substr(0, requests[1].bytes.find('\r')), std::string("GET ") + kProgramPath + " HTTP/1.1");
+    EXPECT_EQ(ReadFileBytes(program), next);
+    EXPECT_EQ(VersionOf(program), TARSEL_NEXT_VERSION);
+    CloseLoginWindow(launcher, login);
+  }
 }
 
 }  // namespace
