@@ -192,7 +192,8 @@ TEST_F(PublishRelease, ReplacesThePublicationOrRefusesAndWritesNothing) {
 }
 
 // With a code-signing certificate the Windows file is published signed for Windows, and the manifest signs the
-// signed bytes. The certificate comes as PKCS#12 (password from a file or the environment) or as a PEM pair.
+// signed bytes. The certificate comes as PKCS#12 (password from a file or the environment) or as a PEM pair, and
+// the signature can be timestamped.
 TEST_F(PublishRelease, SignsTheWindowsFileForWindowsFirst) {
   const fs::path certificates = dir_.path() / "certificates";
   ASSERT_EQ(test::RunCommand(ShellQuote((kSourceDir / "tests/support/codesign/make-test-certificate.sh").string()) +
@@ -232,6 +233,27 @@ TEST_F(PublishRelease, SignsTheWindowsFileForWindowsFirst) {
         << c.what;
     EXPECT_EQ(ReadFileBytes(linux_folder_ / "brevik"), ReadFileBytes(linux_)) << c.what;
   }
+
+  // Timestamped by a time-stamping server (one of the test's own on loopback, under the test CA).
+  ASSERT_EQ(test::RunCommand(ShellQuote((kSourceDir / "tests/support/codesign/with-test-tsa.sh").string()) + " " +
+                                 ShellQuote(certificates.string()) + " sh -c " +
+                                 ShellQuote("SIGN_RELEASE=" + ShellQuote(TARSEL_SIGN_RELEASE_EXE) +
+                                            " PE_FILE_VERSION=" + ShellQuote(TARSEL_PE_FILE_VERSION_EXE) + " " +
+                                            ShellQuote((kSourceDir / "tools/publish-release.sh").string()) +
+                                            " --version 1.0.0.3" + key + Programs() + p12 +
+                                            " --cert-password-file " +
+                                            ShellQuote((certificates / "password.txt").string()) +
+                                            " --timestamp \"$TARSEL_TEST_TSA_URL\""),
+                             dir_.path() / "log"),
+            0)
+      << log();
+  const std::string verify = "osslsigncode verify -CAfile " + ShellQuote((certificates / "ca.pem").string()) +
+                             " -TSA-CAfile " + ShellQuote((certificates / "ca.pem").string()) + " -in " +
+                             ShellQuote((windows_folder_ / "brevik.exe").string());
+  ASSERT_EQ(test::RunCommand(verify, dir_.path() / "verify.log"), 0) << ReadFileBytes(dir_.path() / "verify.log");
+  EXPECT_NE(ReadFileBytes(dir_.path() / "verify.log").find("Timestamp Server Signature verification: ok"),
+            std::string::npos)
+      << ReadFileBytes(dir_.path() / "verify.log");
 
   // A wrong password, or none: osslsigncode cannot open the certificate, and the publication stays as it was.
   const auto published = Tree(host_);
