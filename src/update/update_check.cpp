@@ -72,7 +72,11 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
     ShowInformation(kUpdateNotGenuine);
     return UpdateCheckOutcome::kEndHandler;
   }
-  HandOverToNewCopy(std::move(*executable), close_login_window);
+  // A signed upload can still be broken: one that cannot start would take the launcher's place for good.
+  if (!HandOverToNewCopy(std::move(*executable), offered.current_version, close_login_window)) {
+    ShowInformation(kUpdateNotGenuine);
+    return UpdateCheckOutcome::kEndHandler;
+  }
   RequestQuit();
   return UpdateCheckOutcome::kGoOn;
 }
