@@ -179,6 +179,12 @@ TEST_F(UpdateCheckTest, AManifestWithoutASignatureIsRefusedBeforeTheDownload) {
   ExpectNothingWrittenOrRun();
 }
 
+// A manifest of exactly `size` bytes naming `version`, padded with a comment line.
+std::string ManifestOfSize(const std::string& version, size_t size) {
+  const std::string manifest = Manifest(version) + ";";
+  return manifest + std::string(size - manifest.size() - 2, 'x') + "\r\n";
+}
+
 struct NoUpdateCase {
   const char* name;
   std::string manifest;
@@ -201,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NoUpdateCase{"LowerAtTheFirstDifferenceWithJunkBehind", Manifest("0.9.x.9")},
                       NoUpdateCase{"FewerParts", Manifest("1.0.3")}, NoUpdateCase{"Empty", ""},
                       NoUpdateCase{"NoSection", "currentversion=9.9.9.9\r\n"},
-                      NoUpdateCase{"HtmlPage", "<!DOCTYPE html><html><body>Not here</body></html>"}),
+                      NoUpdateCase{"HtmlPage", "<!DOCTYPE html><html><body>Not here</body></html>"},
+                      // The limits as shipped: a manifest may fill its 64 KiB.
+                      NoUpdateCase{"AtItsSizeLimit", ManifestOfSize(TARSEL_FILE_VERSION, 64 * 1024)}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(UpdateCheckTest, AVersionPartThatIsNoNumberGivesTheErrorBoxQuotingIt) {
@@ -247,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         NetworkFailureCase{"ManifestNotFound", {Status("404 Not Found")}, 0},
         NetworkFailureCase{"ManifestRedirected", {Status("302 Found", "Location: http://elsewhere/app.ini\r\n")}, 0},
         NetworkFailureCase{"ManifestCutShort", {ClosedEarly()}, 0},
+        // The limits as shipped: 1 KiB over the manifest's 64 KiB is no manifest.
+        NetworkFailureCase{"ManifestOverItsSizeLimit", {ScriptedAnswer::Ok(ManifestOfSize("1.0.0.3", 65 * 1024))}, 0},
         NetworkFailureCase{"ProgramFailsOnTheHost",
                            {ScriptedAnswer::Ok(Manifest("1.0.0.3", std::string(86, 'A') + "==")),
                             Status("500 Internal Server Error")},
