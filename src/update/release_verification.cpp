@@ -8,7 +8,11 @@
 
 namespace tarsel {
 
-bool HoldsReleaseKey() { return ParseP256PublicKeyPem(kUpdatePublicKeyPem).key.has_value(); }
+// A key the cryptography would not take (a point off the curve) is no key: such a build asks for no update.
+bool HoldsReleaseKey() {
+  const auto key = ParseP256PublicKeyPem(kUpdatePublicKeyPem).key;
+  return key && IsUsableP256PublicKey(*key);
+}
 
 bool IsWellFormedReleaseSignature(std::string_view signature_base64) {
   return DecodeReleaseSignature(signature_base64).has_value();

@@ -137,8 +137,11 @@ TEST(VerifyEcdsaP256Sha256, CannotBeMadeWithAPointOffTheCurve) {
     const char* name;
     P256PublicKey key;
   } off_curve[] = {{"Y changed", y_changed}, {"origin", origin}, {"beyond the field", beyond_the_field}};
-  for (const auto& c : off_curve)
+  EXPECT_TRUE(IsUsableP256PublicKey(genuine));
+  for (const auto& c : off_curve) {
+    EXPECT_FALSE(IsUsableP256PublicKey(c.key)) << c.name;
     EXPECT_THROW(VerifyEcdsaP256Sha256(c.key, message, signature), std::runtime_error) << c.name;
+  }
 }
 
 // The signature covers the bytes, however they are handed to the hash.
