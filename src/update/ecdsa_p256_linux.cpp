@@ -78,6 +78,15 @@ std::basic_string<unsigned char> DerSignature(const ReleaseSignature& signature)
 
 }  // namespace
 
+bool IsUsableP256PublicKey(const P256PublicKey& key) {
+  try {
+    ImportPublicKey(key);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
 bool VerifyEcdsaP256Sha256(const P256PublicKey& key, std::span<const std::string_view> message,
                            const ReleaseSignature& signature) {
   const UniqueKey public_key = ImportPublicKey(key);

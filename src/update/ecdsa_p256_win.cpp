@@ -70,6 +70,16 @@ UniqueCngKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicKey& k
 
 }  // namespace
 
+bool IsUsableP256PublicKey(const P256PublicKey& key) {
+  try {
+    const UniqueCngAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
+    ImportPublicKey(algorithm.get(), key);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
 bool VerifyEcdsaP256Sha256(const P256PublicKey& key, std::span<const std::string_view> message,
                            const ReleaseSignature& signature) {
   std::vector<UCHAR> digest = Sha256(message);

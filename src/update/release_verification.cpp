@@ -1,5 +1,6 @@
 #include "update/release_verification.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/update/release_signature.h"
@@ -8,7 +9,14 @@
 
 namespace tarsel {
 
-bool HoldsReleaseKey() { return !ParseTrustedReleaseKeysPem(kUpdatePublicKeyPem).keys.empty(); }
+// A key the cryptography would not take (a point off the curve) is no key; one bad key in the set makes the set
+// untrusted, as its reader does with a block it cannot read: such a build asks for no update.
+bool HoldsReleaseKey() {
+  const auto keys = ParseTrustedReleaseKeysPem(kUpdatePublicKeyPem).keys;
+  return !keys.empty() && std::all_of(keys.begin(), keys.end(), [](const P256PublicKey& key) {
+    return IsUsableP256PublicKey(key);
+  });
+}
 
 bool IsWellFormedReleaseSignature(std::string_view signature_base64) {
   return DecodeReleaseSignature(signature_base64).has_value();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "update/update_limits.h"
@@ -42,7 +43,10 @@ struct ManifestValues {
 ManifestValues ReadManifest(std::string body);
 
 // Puts the verified executable where the new copy runs from and hands over to it; `close_login_window`
-// closes the login window when the platform's way of handing over keeps this process going for a while.
-void HandOverToNewCopy(std::string executable, const std::function<void()>& close_login_window);
+// closes the login window when the platform's way of handing over keeps this process going for a while. False,
+// with nothing of the download left on disk and nothing started, when the executable does not prove to be the
+// program of `offered_version` (a correctly signed but broken or mislabelled upload).
+bool HandOverToNewCopy(std::string executable, std::string_view offered_version,
+                       const std::function<void()>& close_login_window);
 
 }  // namespace tarsel

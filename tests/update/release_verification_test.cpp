@@ -120,6 +120,31 @@ TEST(IsReleaseSignedBy, RefusesAKeyThatIsNotOnTheCurve) {
   EXPECT_FALSE(IsReleaseSignedBy(pem, release.version, release.executable, release.signature));
 }
 
+// The key check refuses such a point itself, before any signature is looked at: a key off the curve could
+// otherwise be chosen so that a forged signature holds under it.
+TEST(VerifyEcdsaP256Sha256, CannotBeMadeWithAPointOffTheCurve) {
+  const Release release = SignedFixture("app.ini");
+  const auto signature = *DecodeReleaseSignature(release.signature);
+  const auto message = SignedReleaseMessage(release.version, release.executable);
+  const P256PublicKey genuine = *ParseP256PublicKeyPem(kUpdatePublicKeyPem).key;
+  ASSERT_TRUE(VerifyEcdsaP256Sha256(genuine, message, signature));
+  P256PublicKey y_changed = genuine;
+  y_changed.y[31] ^= 0x01;
+  P256PublicKey origin;  // (0, 0), the encoding some libraries use for the point at infinity
+  P256PublicKey beyond_the_field;
+  beyond_the_field.x.fill(0xFF);
+  beyond_the_field.y.fill(0xFF);
+  const struct {
+    const char* name;
+    P256PublicKey key;
+  } off_curve[] = {{"Y changed", y_changed}, {"origin", origin}, {"beyond the field", beyond_the_field}};
+  EXPECT_TRUE(IsUsableP256PublicKey(genuine));
+  for (const auto& c : off_curve) {
+    EXPECT_FALSE(IsUsableP256PublicKey(c.key)) << c.name;
+    EXPECT_THROW(VerifyEcdsaP256Sha256(c.key, message, signature), std::runtime_error) << c.name;
+  }
+}
+
 // The signature covers the bytes, however they are handed to the hash.
 TEST(VerifyEcdsaP256Sha256, HashesThePartsAsOneMessage) {
   const Release release = SignedFixture("app.ini");

@@ -7,6 +7,8 @@ namespace tarsel {
 inline constexpr char kApplicationTitle[] = "Tarsel登录器";
 
 // The update check.
+// Before the figures of the new program's download, in its progress window.
+inline constexpr char kDownloadReceived[] = "已下载 ";
 inline constexpr char kNetworkFailure[] = "网络出错!";
 inline constexpr char kUpdateNotGenuine[] = "更新文件校验失败!";
 // The notice is these two around the offered version exactly as the manifest states it.

@@ -1,10 +1,13 @@
 #include "core/version/pe_version.h"
 
+#include "core/version/version_compare.h"
+
 namespace tarsel {
 namespace {
 
 constexpr uint32_t kResourceDirectoryIndex = 2;
 constexpr uint32_t kVersionResourceType = 16;  // RT_VERSION
+constexpr uint32_t kVersionResourceName = 1;   // VS_VERSION_INFO
 constexpr uint32_t kSubdirectoryBit = 0x80000000u;
 constexpr uint32_t kFixedInfoSignature = 0xFEEF04BDu;
 constexpr size_t kFixedInfoSize = 52;
@@ -123,6 +126,11 @@ PeFileVersion ReadPeFileVersion(std::string_view bytes) {
 
   const size_t section_table = optional + optional_size;
   if (!file.Has(section_table, size_t{section_count} * 40)) return Refused(PeVersionProblem::kMalformed);
+  for (uint16_t i = 0; i < section_count; ++i) {
+    // An image cut short is no program, whatever part of it survived (a download that ended early).
+    const size_t at = section_table + size_t{i} * 40;
+    if (!file.Has(file.U32(at + 20), file.U32(at + 16))) return Refused(PeVersionProblem::kMalformed);
+  }
   const Image image(file, section_table, section_count);
   const auto resource_start = image.Offset(resource_rva, resource_size);
   if (!resource_start) return Refused(PeVersionProblem::kMalformed);
@@ -133,7 +141,8 @@ PeFileVersion ReadPeFileVersion(std::string_view bytes) {
   const auto type = tree.Entry(0, kVersionResourceType);
   if (!type) return Refused(PeVersionProblem::kNoVersionRecord);
   if ((*type & kSubdirectoryBit) == 0) return Refused(PeVersionProblem::kMalformed);
-  const auto name = tree.Entry(*type & ~kSubdirectoryBit, std::nullopt);
+  auto name = tree.Entry(*type & ~kSubdirectoryBit, kVersionResourceName);
+  if (!name) name = tree.Entry(*type & ~kSubdirectoryBit, std::nullopt);
   if (!name || (*name & kSubdirectoryBit) == 0) return Refused(PeVersionProblem::kMalformed);
   const auto language = tree.Entry(*name & ~kSubdirectoryBit, std::nullopt);
   if (!language || (*language & kSubdirectoryBit) != 0 || !tree.Fits(*language, 16))
@@ -165,8 +174,7 @@ PeFileVersion ReadPeFileVersion(std::string_view bytes) {
 }
 
 std::string PeVersionText(const std::array<uint16_t, 4>& parts) {
-  return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2]) + "." +
-         std::to_string(parts[3]);
+  return FormatFileVersion(uint32_t{parts[0]} << 16 | parts[1], uint32_t{parts[2]} << 16 | parts[3]);
 }
 
 const char* DescribePeVersionProblem(PeVersionProblem problem) {

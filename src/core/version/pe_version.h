@@ -1,5 +1,6 @@
-// The fixed file version of a Windows executable, read from its bytes on any platform: the release tools check
-// that a file carries the version they publish it as, without Windows' version functions.
+// The fixed file version of a Windows executable, read from its bytes on any platform: the Windows launcher reads
+// its own version and that of a downloaded release this one way, and the release tools check that a file carries
+// the version they publish it as, without Windows' version functions.
 #pragma once
 
 #include <array>
@@ -22,8 +23,8 @@ struct PeFileVersion {
   PeVersionProblem problem = PeVersionProblem::kNone;  // kNone exactly when `parts` holds a value
 };
 
-// The fixed file version (VS_FIXEDFILEINFO) of the first version resource (type 16, first name, first
-// language) of a PE32 or PE32+ file. Everything is bounds-checked: any file, cut or changed, gives a reason
+// The fixed file version (VS_FIXEDFILEINFO) of the version resource (type 16, name 1 or else the first name,
+// first language) of a PE32 or PE32+ file whose every section's data is in the file (not a download cut short). Everything is bounds-checked: any file, cut or changed, gives a reason
 // instead of a version. Data after the image (an Authenticode signature) plays no part.
 PeFileVersion ReadPeFileVersion(std::string_view file);
 

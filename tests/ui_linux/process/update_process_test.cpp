@@ -62,6 +62,19 @@ std::string RunningFileOf(pid_t pid) {
   return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
 }
 
+// The process's arguments, as the kernel keeps them.
+std::vector<std::string> ArgumentsOf(pid_t pid) {
+  const std::string command_line = ReadFileBytes("/proc/" + std::to_string(pid) + "/cmdline");
+  std::vector<std::string> arguments;
+  for (size_t start = 0; start < command_line.size();) {
+    const size_t end = command_line.find('\0', start);
+    arguments.push_back(command_line.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return arguments;
+}
+
 class UpdateProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -134,7 +147,9 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
                               ScriptedAnswer::Ok(next),
                               // The new program's own check finds its own version offered: nothing newer.
                               ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)))});
-  LauncherProcess launcher({program.string()}, Environment(download), (home_.path() / "launcher.log").string());
+  // Started with arguments of its own, which the new program must be given as they were.
+  const std::vector<std::string> arguments{program.string(), "玩家 一", "", "second"};
+  LauncherProcess launcher(arguments, Environment(download), (home_.path() / "launcher.log").string());
 
   const XWindow notice = WaitForBox(launcher);
   ASSERT_NE(notice, 0u) << "the notice";
@@ -142,6 +157,7 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
 
   const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u) << "the new program's login window";
+  EXPECT_EQ(ArgumentsOf(launcher.pid()), arguments) << "the new program runs with the old one's arguments";
   const auto requests = download.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].bytes.substr(0, requests[0].bytes.find('\r')), std::string("GET ") + kManifestPath + " HTTP/1.1");
