@@ -11,6 +11,7 @@
 
 #include "core/text/texts.h"
 #include "core/text/ini_reader.h"
+#include "platform_linux/descriptors.h"
 #include "platform_linux/exe_path.h"
 #include "platform_linux/files.h"
 #include "update/update_check.h"
@@ -53,8 +54,9 @@ void HandOverToNewCopy(std::string executable, const std::function<void()>&) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  // Every descriptor of this process is close-on-exec (GLib, WebKit and the HTTP client open theirs so), so the
-  // new program starts with nothing of the old one but its arguments and environment.
+  // The new program starts with nothing of the old one but its arguments, its environment and its standard
+  // streams.
+  CloseOnExecAboveStandardError();
   ::execv(self.c_str(), argv.data());
   throw std::runtime_error(std::string(kCannotStartNewVersion) + " \"" + self + "\": " + std::strerror(errno));
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -57,6 +58,19 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
 std::string RunningFileOf(pid_t pid) {
   std::error_code error;
   return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
+// The devices a process holds open (its descriptors' targets under /dev), sorted: what the libraries below the
+// launcher open at start (the random sources among them). Files, sockets and pipes come and go as pages load.
+std::vector<std::string> OpenPathsOf(pid_t pid) {
+  std::vector<std::string> paths;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind("/dev/", 0) == 0) paths.push_back(target);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 class UpdateProcessTest : public ::testing::Test {
@@ -154,7 +168,18 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   EXPECT_EQ(info.st_mode & 0777, 0755u);
   EXPECT_EQ(RunningFileOf(launcher.pid()), program.string());
   EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")));
+  // Nothing of the old program's came through the exec: the new one holds what the same program holds when it is
+  // started afresh (a descriptor passed on would show as one more, and more at each update).
+  const std::vector<std::string> after_update = OpenPathsOf(launcher.pid());
   CloseLoginWindow(launcher, login);
+
+  RecordingHttpHost nothing_newer(
+      {ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)))});
+  LauncherProcess fresh({program.string()}, Environment(nothing_newer), (home_.path() / "fresh.log").string());
+  const XWindow fresh_login = WaitForWindow(fresh, layout::kLoginWidth, layout::kLoginHeight);
+  ASSERT_NE(fresh_login, 0u);
+  EXPECT_EQ(after_update, OpenPathsOf(fresh.pid()));
+  CloseLoginWindow(fresh, fresh_login);
 }
 
 TEST_F(UpdateProcessTest, ALauncherThatMayNotWriteItsFolderSaysSoAndRunsOn) {
