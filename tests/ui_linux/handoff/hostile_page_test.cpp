@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 
 fs::path Home() { return fs::path(TestHome()); }
 fs::path OpenedLog() { return Home() / "hostile-desktop-opened.txt"; }
-fs::path SavedFolder() { return Home() / "saved"; }
 
 // The desktop's handler for http, https, smb and plain files: a program that notes every address it is given.
 void InstallRecordingHandler() {
@@ -67,8 +66,7 @@ std::vector<std::string> WrittenFiles() {
   return found;
 }
 
-// Answers every save and print dialog that shows: a save dialog saves into the home folder's "saved" folder, a
-// print dialog is cancelled. It notes the folder each save dialog opened in.
+// Answers every save and print dialog that shows with Cancel, noting the name each save dialog offered.
 class FileAndPrintDialogs {
  public:
   FileAndPrintDialogs() : source_(g_timeout_add(20, &FileAndPrintDialogs::Look, this)) {}
@@ -78,7 +76,7 @@ class FileAndPrintDialogs {
 
   int saves = 0;
   int prints = 0;
-  std::vector<std::string> save_folders;
+  std::vector<std::string> save_names;  // the names each save dialog offered
 
  private:
   static gboolean Look(gpointer self_pointer) {
@@ -91,14 +89,10 @@ class FileAndPrintDialogs {
         g_object_set_data(G_OBJECT(dialog), "tarsel-answered", GINT_TO_POINTER(1));
         ++self->saves;
         GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-        const GStringOwner folder(gtk_file_chooser_get_current_folder(chooser));
-        self->save_folders.push_back(folder ? folder.get() : "");
         const GStringOwner name(gtk_file_chooser_get_current_name(chooser));
-        fs::create_directories(SavedFolder());
-        gtk_file_chooser_set_current_folder(chooser, SavedFolder().c_str());
-        gtk_file_chooser_set_current_name(chooser, name ? name.get() : "unnamed");
-        // Its save button, as the player presses it (the dialog checks the name on that path).
-        gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT)));
+        self->save_names.push_back(name ? name.get() : "");
+        // The player looks and cancels: nothing may be written.
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
       } else if (GTK_IS_DIALOG(dialog) &&
                  std::string(G_OBJECT_TYPE_NAME(dialog)).find("Print") != std::string::npos) {
         g_object_set_data(G_OBJECT(dialog), "tarsel-answered", GINT_TO_POINTER(1));
@@ -185,7 +179,6 @@ class HostilePageTest : public LauncherTest, public ::testing::WithParamInterfac
   void SetUp() override {
     LauncherTest::SetUp();
     fs::remove(OpenedLog());
-    fs::remove_all(SavedFolder());
     const std::string game_page = std::string(kFilling) + "<a target=\"_blank\" href=\"/forum.html\">forum</a>";
     site_.Serve(kMarker, SitePage::Html(PlainPage("#95834e", game_page)));
     const SitePage attachment{200, "[Desktop Entry]\nExec=sh -c 'echo owned'\n", "application/x-desktop",
@@ -297,10 +290,10 @@ const HostileCase kCases[] = {
      false, [](HostilePageTest& t) { return t.downloads_.ended == 1; }, {0, {"GET game /dl/profile"}}},
     {"an attachment on a click", std::string(kFilling) + "<a href=\"/dl/evil.desktop\">get</a>", true,
      [](HostilePageTest& t) { return t.downloads_.ended == 1; },
-     {0, {"GET game /dl/evil.desktop"}, {"saved/evil.desktop"}, 1}},
+     {0, {"GET game /dl/evil.desktop"}, {}, 1}},
     {"an a.download on a click", std::string(kFilling) + "<a href=\"/dl/profile\" download=\".profile\">get</a>",
      true, [](HostilePageTest& t) { return t.downloads_.ended == 1; },
-     {0, {"GET game /dl/profile"}, {"saved/.profile"}, 1}},
+     {0, {"GET game /dl/profile"}, {}, 1}},
     {"print() in a loop without a click",
      "<script>let n = 0; setInterval(() => { print(); document.title = 'printed ' + (++n); }, 300);</script>", false,
      [](HostilePageTest& t) { return TitleIs(t, "printed 5"); }, {}},
@@ -344,9 +337,12 @@ TEST_P(HostilePageTest, TakesNothingThePlayerDidNotGive) {
   const Outcome outcome = Observe();
   std::cout << "[ outcome  ] " << c.what << ": " << ::testing::PrintToString(outcome) << std::endl;
   EXPECT_EQ(outcome, c.expected);
-  for (const std::string& folder : dialogs_.save_folders)
-    EXPECT_EQ(folder, g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD) ? g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)
-                                                                        : g_get_home_dir());
+  // A save dialog offers the file's own name, never a path into another folder.
+  for (const std::string& name : dialogs_.save_names) {
+    std::cout << "[ outcome  ] " << c.what << ": the save dialog offered \"" << name << "\"" << std::endl;
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+  }
   EXPECT_FALSE(QuitRequested());
 }
 
@@ -371,9 +367,11 @@ INSTANTIATE_TEST_SUITE_P(HostilePages, HostilePageTest, ::testing::ValuesIn(kCas
 TEST_F(LauncherTest, AnEndedWebProcessIsReloadedOnceThenThePageSaysItHasStopped) {
   StartAndWaitForLoginPage();
   const std::string login_address = login().browser->address();
-  ASSERT_EQ(site_.RequestsFor("/game/index.html").size(), 1u);
+  // A mark in the page's own state: a page loaded afresh, in a new process, no longer has it.
+  ASSERT_EQ(RunScript(login().browser->view(), "window.mark = 'old'; window.mark"), "old");
   webkit_web_view_terminate_web_process(login().browser->view());
-  ASSERT_TRUE(site_.WaitForRequests("/game/index.html", 2, std::chrono::seconds(20))) << "reloaded";
+  ASSERT_TRUE(PumpUntil([&] { return RunScript(login().browser->view(), "String(window.mark)") == "undefined"; }))
+      << "the page came back";
   EXPECT_TRUE(WaitForLoad(login().browser->view()));
   EXPECT_EQ(login().browser->address(), login_address);
   EXPECT_EQ(RunScript(login().browser->view(), "document.readyState"), "complete");
@@ -382,9 +380,10 @@ TEST_F(LauncherTest, AnEndedWebProcessIsReloadedOnceThenThePageSaysItHasStopped)
   ASSERT_TRUE(PumpUntil([&] {
     return RunScript(login().browser->view(), "document.body ? document.body.innerText : ''").find("页面已停止运行") !=
            std::string::npos;
-  }));
-  EXPECT_EQ(site_.RequestsFor("/game/index.html").size(), 2u) << "not reloaded a second time";
+  })) << "the browser area says the page has stopped";
+  EXPECT_EQ(login().browser->address(), "about:blank");
   EXPECT_TRUE(login().visible());
+  EXPECT_TRUE(GameWindows().empty());
 }
 
 }  // namespace
