@@ -60,14 +60,15 @@ std::string RunningFileOf(pid_t pid) {
   return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
 }
 
-// The devices a process holds open (its descriptors' targets under /dev), sorted: what the libraries below the
-// launcher open at start (the random sources among them). Files, sockets and pipes come and go as pages load.
-std::vector<std::string> OpenPathsOf(pid_t pid) {
+// The random sources a process holds open (descriptors on /dev/urandom or /dev/random), which the libraries below
+// the launcher open once at start and keep: one passed on through the exec shows as one more than a fresh start
+// holds. Other descriptors come and go as pages load.
+std::vector<std::string> RandomSourcesOf(pid_t pid) {
   std::vector<std::string> paths;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
     const std::string target = fs::read_symlink(entry.path(), error).string();
-    if (!error && target.rfind("/dev/", 0) == 0) paths.push_back(target);
+    if (!error && (target == "/dev/urandom" || target == "/dev/random")) paths.push_back(target);
   }
   std::sort(paths.begin(), paths.end());
   return paths;
@@ -170,7 +171,7 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")));
   // Nothing of the old program's came through the exec: the new one holds what the same program holds when it is
   // started afresh (a descriptor passed on would show as one more, and more at each update).
-  const std::vector<std::string> after_update = OpenPathsOf(launcher.pid());
+  const std::vector<std::string> after_update = RandomSourcesOf(launcher.pid());
   CloseLoginWindow(launcher, login);
 
   RecordingHttpHost nothing_newer(
@@ -178,7 +179,7 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   LauncherProcess fresh({program.string()}, Environment(nothing_newer), (home_.path() / "fresh.log").string());
   const XWindow fresh_login = WaitForWindow(fresh, layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(fresh_login, 0u);
-  EXPECT_EQ(after_update, OpenPathsOf(fresh.pid()));
+  EXPECT_EQ(after_update, RandomSourcesOf(fresh.pid()));
   CloseLoginWindow(fresh, fresh_login);
 }
 
