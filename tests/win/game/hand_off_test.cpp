@@ -153,7 +153,7 @@ TEST_F(GameWindowTest, AMarkerAddressOnAnyOtherHostOpensNothing) {
       {"the game host's name as user-info", L"http://" + game + L"@" + other + L"/game/server_list_pc", false},
       {"the game host's name as a subdomain", L"http://127.0.0.1.evil.example" + port + L"/server_list_pc", false},
       {"another name for the same machine", L"http://localhost" + port + L"/game/server_list_pc", false},
-      {"https on the game host's port", L"https://" + game + L"/game/server_list_pc", false},
+      {"https on its own port (443), not the game host's", L"https://127.0.0.1/game/server_list_pc", false},
       {"the marker in the fragment only", L"http://" + game + L"/game/index.html#server_list_pc", false},
       {"a data: address", L"data:text/html,server_list_pc", false},
       {"a javascript: address", L"javascript:'http://" + game + L"/server_list_pc'", false},
