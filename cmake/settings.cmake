@@ -6,6 +6,8 @@ set(TARSEL_PRODUCT_VERSION_TEXT "1.0.0.1" CACHE STRING
     "The \"ProductVersion\" string of the version record")
 set(TARSEL_GAME_HOST "game.tarsel.example" CACHE STRING
     "Game site host[:port] (plain HTTP); TARSEL_GAME_HOST in the environment overrides it at run time")
+set(TARSEL_HAND_OFF_HOSTS "" CACHE STRING
+    "Hosts whose server-list addresses open the game window: host[:port] separated by commas or blanks; empty: the game host alone; TARSEL_HAND_OFF_HOSTS in the environment overrides it at run time")
 set(TARSEL_DOWNLOAD_HOST "download.tarsel.example" CACHE STRING
     "Download host[:port] (plain HTTP); TARSEL_DOWNLOAD_HOST in the environment overrides it at run time")
 option(TARSEL_STARTUP_TRACE

@@ -14,6 +14,7 @@
 #include "core/text/texts.h"
 #include "core/update/new_copy_check.h"
 #include "core/update/release_signature.h"
+#include "platform_linux/descriptors.h"
 #include "platform_linux/exe_path.h"
 #include "platform_linux/files.h"
 #include "platform_linux/program_output.h"
@@ -71,8 +72,9 @@ bool HandOverToNewCopy(std::string executable, std::string_view offered_version,
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  // Every descriptor of this process is close-on-exec (GLib, WebKit and the HTTP client open theirs so), so the
-  // new program starts with nothing of the old one but its arguments and environment.
+  // The new program starts with nothing of the old one but its arguments, its environment and its standard
+  // streams.
+  CloseOnExecAboveStandardError();
   ::execv(self.c_str(), argv.data());
   throw std::runtime_error(std::string(kCannotStartNewVersion) + " \"" + self + "\": " + std::strerror(errno));
 }

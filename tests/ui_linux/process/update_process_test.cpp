@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +74,20 @@ std::vector<std::string> ArgumentsOf(pid_t pid) {
     start = end + 1;
   }
   return arguments;
+}
+
+// The random sources a process holds open (descriptors on /dev/urandom or /dev/random), which the libraries below
+// the launcher open once at start and keep: one passed on through the exec shows as one more than a fresh start
+// holds. Other descriptors come and go as pages load.
+std::vector<std::string> RandomSourcesOf(pid_t pid) {
+  std::vector<std::string> paths;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && (target == "/dev/urandom" || target == "/dev/random")) paths.push_back(target);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 class UpdateProcessTest : public ::testing::Test {
@@ -173,7 +188,18 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   EXPECT_EQ(info.st_mode & 0777, 0755u);
   EXPECT_EQ(RunningFileOf(launcher.pid()), program.string());
   EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")));
+  // Nothing of the old program's came through the exec: the new one holds what the same program holds when it is
+  // started afresh (a descriptor passed on would show as one more, and more at each update).
+  const std::vector<std::string> after_update = RandomSourcesOf(launcher.pid());
   CloseLoginWindow(launcher, login);
+
+  RecordingHttpHost nothing_newer(
+      {ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)))});
+  LauncherProcess fresh({program.string()}, Environment(nothing_newer), (home_.path() / "fresh.log").string());
+  const XWindow fresh_login = WaitForWindow(fresh, layout::kLoginWidth, layout::kLoginHeight);
+  ASSERT_NE(fresh_login, 0u);
+  EXPECT_EQ(after_update, RandomSourcesOf(fresh.pid()));
+  CloseLoginWindow(fresh, fresh_login);
 }
 
 TEST_F(UpdateProcessTest, ALauncherThatMayNotWriteItsFolderSaysSoAndRunsOn) {
