@@ -11,7 +11,7 @@ namespace tarsel {
 
 class ProgressWindow {
  public:
-  // Shows the window. Closing it (its close button, the window manager) calls `on_close`; the window itself stays
+  // Makes the window; it shows with the first figures. Closing it (its close button, the window manager) calls `on_close`; the window itself stays
   // until it is destroyed.
   explicit ProgressWindow(std::function<void()> on_close);
   ~ProgressWindow();

@@ -87,8 +87,6 @@ ProgressWindow::ProgressWindow(std::function<void()> on_close) : parts_(std::mak
   parts_->bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, kMargin, kMargin + 32,
                                 kClientWidth - 2 * kMargin, 20, window, nullptr, ThisModule(), nullptr);
   SendMessageW(parts_->bar, PBM_SETRANGE32, 0, kBarRange);
-  ShowWindow(window, SW_SHOWNORMAL);
-  UpdateWindow(window);
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -104,6 +102,11 @@ void ProgressWindow::Show(const std::string& figures, std::optional<double> frac
     parts_->marquee = marquee;
   }
   if (fraction) SendMessageW(parts_->bar, PBM_SETPOS, static_cast<WPARAM>(*fraction * kBarRange), 0);
+  // Shown with its first figures, never empty.
+  if (!IsWindowVisible(parts_->window.get())) {
+    ShowWindow(parts_->window.get(), SW_SHOWNORMAL);
+    UpdateWindow(parts_->window.get());
+  }
 }
 
 }  // namespace tarsel

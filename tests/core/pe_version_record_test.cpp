@@ -233,8 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
         OfferedCase{"Wide", FixedFileVersion{0xFFFF0000, 0xFFFF0001}, "65535.0.65535.1\n", "65535.0.65535.1", true},
         OfferedCase{"Older", FixedFileVersion{0x00010000, 2}, "1.0.0.2\n", "1.0.0.3", false},
         OfferedCase{"Missing", std::nullopt, "", "1.0.0.3", false},
-        // The offered text is signed as written: another spelling of the same numbers is another text.
-        OfferedCase{"LeadingZero", kVersion, "1.0.0.3\n", "1.0.0.03", false},
+        // The same numbers however the offer spells them, by the rule the update decision reads them with.
+        OfferedCase{"LeadingZero", kVersion, "1.0.0.3\n", "1.0.0.03", true},
+        OfferedCase{"OfferNotANumber", kVersion, "1.0.0.3\n", "1.0.0.x", false},
         OfferedCase{"FewerParts", FixedFileVersion{0x00010000, 0x00030000}, "1.0.3.0\n", "1.0.3", false},
         OfferedCase{"EmptyOffer", FixedFileVersion{0, 0}, "\n", "", false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NewCopyAnswer, IsOneLineWithNothingAround) {
   EXPECT_TRUE(AnswerIsOfferedVersion("1.0.0.3\n", "1.0.0.3"));
   for (const char* printed : {"1.0.0.3", "1.0.0.3\n\n", "1.0.0.3\r\n", " 1.0.0.3\n", "1.0.0.3 \n", "1.0.0.31\n",
-                              "tarsel 1.0.0.3\n", "1.0.0.3\nmore\n", ""})
+                              "tarsel 1.0.0.3\n", "1.0.0.3\nmore\n", "", "\n", "1.0.0\n"})
     EXPECT_FALSE(AnswerIsOfferedVersion(printed, "1.0.0.3")) << "printed \"" << printed << "\"";
 }
 

@@ -9,11 +9,12 @@
 
 namespace tarsel {
 
-// Windows: the new copy's version record is there and its file version, written "a.b.c.d", is exactly the
-// offered version text.
+// Windows: the new copy's version record is there and its file version is the offered version: as many parts,
+// each the same number (an offer written "1.0.0.03" names 1.0.0.3, as it did for the update rule).
 bool RecordIsOfferedVersion(const PeFileVersion& record, std::string_view offered);
 
-// Linux: what the new program printed for "--version" is exactly the offered version text and one line end.
+// Linux: the new program printed for "--version" one line of digits and dots, and a line end, naming the offered
+// version by the same rule.
 bool AnswerIsOfferedVersion(std::string_view printed, std::string_view offered);
 
 }  // namespace tarsel

@@ -31,13 +31,6 @@ void RegisterClassOnce(WNDPROC procedure) {
   if (!atom) ThrowLastError("RegisterClassExW");
 }
 
-// The last of the chain of first children below `window`: the engine nests its windows one in the other.
-HWND InnermostChild(HWND window) {
-  HWND innermost = nullptr;
-  for (HWND w = GetWindow(window, GW_CHILD); w; w = GetWindow(w, GW_CHILD)) innermost = w;
-  return innermost;
-}
-
 }  // namespace
 
 BrowserWindow::BrowserWindow(HWND parent, const RECT& bounds, std::function<void()> on_focus)
@@ -76,11 +69,11 @@ LRESULT CALLBACK BrowserWindow::WindowProc(HWND window, UINT message, WPARAM wpa
   auto* self = reinterpret_cast<BrowserWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_SETFOCUS:
-      // The focus belongs to the engine's own innermost window inside ours, where the page takes the keys; the
-      // windows around it only hold it. An engine that takes its user interface up sets it there itself.
+      // The focus belongs to the engine's own window inside ours, where the page takes the keys. An engine
+      // that takes its user interface up sets it there itself.
       if (self && self->on_focus_) self->on_focus_();
       if (GetFocus() == window)
-        if (HWND engine = InnermostChild(window)) SetFocus(engine);
+        if (HWND engine = GetWindow(window, GW_CHILD)) SetFocus(engine);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -25,12 +25,6 @@ bool InsideBrowser(const ui::EmbeddedBrowser& browser, HWND window) {
   return window && (window == browser.window() || IsChild(browser.window(), window));
 }
 
-HWND InnermostEngineWindow(const ui::EmbeddedBrowser& browser) {
-  HWND innermost = nullptr;
-  for (HWND w = GetWindow(browser.window(), GW_CHILD); w; w = GetWindow(w, GW_CHILD)) innermost = w;
-  return innermost;
-}
-
 ComPtr<RecordingActiveObject> RecordingActiveObject::Create(HRESULT answer) {
   return ComPtr<RecordingActiveObject>(new RecordingActiveObject(answer));
 }

@@ -21,10 +21,6 @@ HWND WhereARealKeyGoes(HWND frame, int timeout_ms = 10'000);
 // True when `window` is the browser's window or one of its descendants (the engine's own windows).
 bool InsideBrowser(const ui::EmbeddedBrowser& browser, HWND window);
 
-// The innermost of the windows the engine creates inside the browser's window (each the first child of the one
-// before), where the page takes the keys; nullptr while the engine has made none.
-HWND InnermostEngineWindow(const ui::EmbeddedBrowser& browser);
-
 // An active object as an engine names it when it takes its user interface up: it answers every keyboard
 // message it is handed with `answer` and keeps a copy of each.
 #pragma GCC diagnostic push

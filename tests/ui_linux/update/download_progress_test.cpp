@@ -72,6 +72,7 @@ GtkWindow* ProgressWindowOnScreen() {
 struct Watch {
   const RecordingHttpHost* host = nullptr;
   bool close_it = false;  // closes the window as a window manager does, once it has shown
+  std::optional<Clock::time_point> notice_seen;  // last seen on the screen: the download starts after it
   std::optional<Clock::time_point> download_asked;
   std::optional<Clock::time_point> first_shown;
   std::string caption;
@@ -83,6 +84,7 @@ struct Watch {
   static gboolean Look(gpointer self_pointer) {
     auto* self = static_cast<Watch*>(self_pointer);
     if (!self->download_asked && self->host->Requests().size() >= 2) self->download_asked = Clock::now();
+    if (!self->download_asked && !FindDialogs("Tarsel登录器").empty()) self->notice_seen = Clock::now();
     GtkWindow* window = ProgressWindowOnScreen();
     if (!window) return G_SOURCE_CONTINUE;
     if (!self->first_shown) {
@@ -156,8 +158,9 @@ TEST_P(SlowHosts, ShowTheFiguresMovingFromHalfASecondUntilTheDownloadEnds) {
             (std::vector<std::string>{"检测到最新版本1.0.0.3，正在为您更新，请稍候！", "更新文件校验失败!"}));
   ASSERT_TRUE(watch.download_asked);
   ASSERT_TRUE(watch.first_shown) << "no progress window";
-  // The request is seen up to one look (20 ms) late.
-  EXPECT_GE(*watch.first_shown - *watch.download_asked, 450ms);
+  // The download starts once the notice has gone, which it had not at its last look.
+  ASSERT_TRUE(watch.notice_seen);
+  EXPECT_GE(*watch.first_shown - *watch.notice_seen, 500ms);
   EXPECT_LT(*watch.first_shown - *watch.download_asked, 1500ms);
   EXPECT_EQ(watch.caption, "Tarsel登录器");
   ASSERT_GE(watch.figures.size(), 3u) << "the figures move";

@@ -111,7 +111,9 @@ TEST_P(DownloadProgress, ShowsTheFiguresMovingFromHalfASecondUntilTheDownloadEnd
   test::ExpectInformationBox(answered[1], L"更新文件校验失败!");
   ASSERT_TRUE(seen.download_asked);
   ASSERT_TRUE(seen.first_shown) << "no progress window";
+  // The request is seen up to one look (20 ms) after the download started.
   EXPECT_GE(*seen.first_shown - *seen.download_asked, 450ms);
+  EXPECT_LT(*seen.first_shown - *seen.download_asked, 1500ms);
   EXPECT_EQ(seen.caption, L"Tarsel登录器");
   ASSERT_GE(seen.figures.size(), 3u) << "the figures move";
   for (const std::wstring& text : seen.figures) {
