@@ -1,7 +1,7 @@
-# tarsel_add_launcher(<target> VERSION <a.b.c.d> [NO_VERSION_RECORD] [PUBLIC_KEY <pem file> | NO_PUBLIC_KEY])
+# tarsel_add_launcher(<target> VERSION <a.b.c.d> [NO_VERSION_RECORD] [PUBLIC_KEY <pem file>... | NO_PUBLIC_KEY])
 # Links the launcher from the shared libraries and its own resources. The tests build extra copies
 # of the same program that differ only in their version record or their release key.
-# The release key (the public half that checks downloaded updates) defaults to TARSEL_UPDATE_PUBLIC_KEY;
+# The release keys (the public halves that check downloaded updates) default to TARSEL_UPDATE_PUBLIC_KEY;
 # a launcher without one refuses every update.
 set(TARSEL_RESOURCE_DIR "${CMAKE_SOURCE_DIR}/src/app/resources_win" CACHE INTERNAL "")
 
@@ -24,7 +24,7 @@ function(tarsel_depends_on_skins)
 endfunction()
 
 function(tarsel_add_launcher target)
-  cmake_parse_arguments(ARG "NO_VERSION_RECORD;NO_PUBLIC_KEY" "VERSION;PUBLIC_KEY" "" ${ARGN})
+  cmake_parse_arguments(ARG "NO_VERSION_RECORD;NO_PUBLIC_KEY" "VERSION" "PUBLIC_KEY" ${ARGN})
   string(REPLACE "." "," TARSEL_VERSION_COMMAS "${ARG_VERSION}")
   set(TARSEL_VERSION_TEXT "${ARG_VERSION}")
   set(TARSEL_ICON_FILE "${CMAKE_SOURCE_DIR}/assets/mainicon.ico")

@@ -1,11 +1,13 @@
-# tarsel_add_linux_launcher(<target> VERSION <a.b.c.d> [NO_PUBLIC_KEY])
+# tarsel_add_linux_launcher(<target> VERSION <a.b.c.d> [PUBLIC_KEY <pem file>... | NO_PUBLIC_KEY])
 # Links the Linux launcher from the shared libraries, its resource bundle, its version and its release key. The
 # tests build extra copies of the same program that differ only in their version or their key.
 function(tarsel_add_linux_launcher target)
-  cmake_parse_arguments(ARG "NO_PUBLIC_KEY" "VERSION" "" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PUBLIC_KEY" "VERSION" "PUBLIC_KEY" ${ARGN})
   set(key_file "${TARSEL_UPDATE_PUBLIC_KEY}")
   if(ARG_NO_PUBLIC_KEY)
     set(key_file "")
+  elseif(DEFINED ARG_PUBLIC_KEY)
+    set(key_file "${ARG_PUBLIC_KEY}")
   endif()
   tarsel_update_public_key_source(${target} "${key_file}" key_source)
   set(TARSEL_VERSION_TARGET "${target}")

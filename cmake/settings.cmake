@@ -6,12 +6,14 @@ set(TARSEL_PRODUCT_VERSION_TEXT "1.0.0.1" CACHE STRING
     "The \"ProductVersion\" string of the version record")
 set(TARSEL_GAME_HOST "game.tarsel.example" CACHE STRING
     "Game site host[:port] (plain HTTP); TARSEL_GAME_HOST in the environment overrides it at run time")
+set(TARSEL_HAND_OFF_HOSTS "" CACHE STRING
+    "Hosts whose server-list addresses open the game window: host[:port] separated by commas or blanks; empty: the game host alone; TARSEL_HAND_OFF_HOSTS in the environment overrides it at run time")
 set(TARSEL_DOWNLOAD_HOST "download.tarsel.example" CACHE STRING
     "Download host[:port] (plain HTTP); TARSEL_DOWNLOAD_HOST in the environment overrides it at run time")
 option(TARSEL_STARTUP_TRACE
        "Compile in the start-up marks of tools/bench-startup.sh --trace (never in a shipped build)" OFF)
-set(TARSEL_UPDATE_PUBLIC_KEY "" CACHE FILEPATH
-    "PEM file with the ECDSA P-256 public key that signs releases; without one every update is refused")
+set(TARSEL_UPDATE_PUBLIC_KEY "" CACHE STRING
+    "PEM files (a ;-list) with the ECDSA P-256 public keys whose signature makes a release genuine; without one every update is refused")
 
 if(NOT TARSEL_FILE_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
   message(FATAL_ERROR "TARSEL_FILE_VERSION must be four numbers joined by dots, not '${TARSEL_FILE_VERSION}'")
@@ -23,9 +25,11 @@ foreach(part IN ITEMS ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE
 endforeach()
 
 # The release key is compiled into each launcher by tarsel_add_launcher (cmake/launcher.cmake).
-if(TARSEL_UPDATE_PUBLIC_KEY AND NOT EXISTS "${TARSEL_UPDATE_PUBLIC_KEY}")
-  message(FATAL_ERROR "TARSEL_UPDATE_PUBLIC_KEY names a file that does not exist: ${TARSEL_UPDATE_PUBLIC_KEY}")
-endif()
+foreach(key_file IN LISTS TARSEL_UPDATE_PUBLIC_KEY)
+  if(NOT EXISTS "${key_file}")
+    message(FATAL_ERROR "TARSEL_UPDATE_PUBLIC_KEY names a file that does not exist: ${key_file}")
+  endif()
+endforeach()
 
 set(TARSEL_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in" "${TARSEL_GENERATED_DIR}/build_settings.h" @ONLY)

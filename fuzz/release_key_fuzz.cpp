@@ -1,5 +1,5 @@
 // The parsers that read what a build setting or the download host hands over: base64 texts, the release
-// signature and the release key (PEM and DER). Beyond not crashing, each must accept only canonical input:
+// signature and the release keys (PEM, DER, and the set a launcher trusts). Beyond not crashing, each must accept only canonical input:
 // whatever it accepts, re-encoded, gives back exactly the bytes it was given.
 #include <cstdint>
 #include <cstdlib>
@@ -43,5 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto from_pem = tarsel::ParseP256PublicKeyPem(input);
   Check(from_pem.key.has_value() == (from_pem.problem == tarsel::PublicKeyProblem::kNone));
   if (from_pem.key) Check(input.find("-----BEGIN PUBLIC KEY-----") != std::string_view::npos);
+
+  // A key set is all its blocks or nothing; one block alone reads as the single key does.
+  const auto set = tarsel::ParseTrustedReleaseKeysPem(input);
+  Check(set.keys.empty() || set.problem == tarsel::PublicKeyProblem::kNone);
+  if (from_pem.key) Check(set.keys.size() == 1 && set.keys[0] == *from_pem.key);
   return 0;
 }

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   wine wine64 xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
   weston mutter openbox dbus-daemon
-  python3 curl
+  python3 curl osslsigncode
   libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap desktop-file-utils
   libcurl4-openssl-dev
 )

@@ -8,6 +8,7 @@ namespace {
 
 constexpr char kGameHostSetting[] = "TARSEL_GAME_HOST";
 constexpr char kDownloadHostSetting[] = "TARSEL_DOWNLOAD_HOST";
+constexpr char kHandOffHostsSetting[] = "TARSEL_HAND_OFF_HOSTS";
 
 // A setting as given, once it has been found to be a host and an optional port; both host settings are checked
 // alike, so that neither can carry a path, a query or a user name into an address.
@@ -32,6 +33,18 @@ net::Endpoint DownloadHost() { return ReadSetting(kDownloadHostSetting, build::k
 
 std::string LoginPageUrl() {
   return "http://" + ReadSetting(kGameHostSetting, build::kGameHost).text + "/game/index.html";
+}
+
+std::vector<HostPort> HandOffHosts() {
+  const std::string listed = EnvironmentValue(kHandOffHostsSetting).value_or(build::kHandOffHosts);
+  // The game site's login page is plain HTTP: a host named without a port is reached on port 80.
+  const bool listed_here = listed.find_first_not_of(", \t") != std::string::npos;
+  const std::string hosts = listed_here ? listed : ReadSetting(kGameHostSetting, build::kGameHost).text;
+  try {
+    return ReadHostList(hosts, 80);
+  } catch (const std::invalid_argument& e) {
+    throw HostSettingError(std::string(listed_here ? kHandOffHostsSetting : kGameHostSetting) + ": " + e.what());
+  }
 }
 
 }  // namespace tarsel

@@ -1,9 +1,12 @@
-// The two web hosts the launcher talks to, its only settings: each is a build setting, and an environment
-// variable of the same name overrides it at run time (TARSEL_GAME_HOST, TARSEL_DOWNLOAD_HOST).
+// The two web hosts the launcher talks to, its settings: each is a build setting, and an environment
+// variable of the same name overrides it at run time (TARSEL_GAME_HOST, TARSEL_DOWNLOAD_HOST, TARSEL_HAND_OFF_HOSTS).
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "core/browser/web_address.h"
 
 #include "net/http_client.h"
 
@@ -21,5 +24,10 @@ net::Endpoint DownloadHost();
 // "http://" + game host + "/game/index.html"; a game host setting that is not "host" or "host:port" throws
 // HostSettingError.
 std::string LoginPageUrl();
+
+// The hosts whose addresses with the marker open a game window: the setting TARSEL_HAND_OFF_HOSTS (host[:port]
+// separated by commas or blanks) or, when it is empty, the game host alone as its setting names it. A list that
+// does not read throws HostSettingError.
+std::vector<HostPort> HandOffHosts();
 
 }  // namespace tarsel

@@ -10,6 +10,7 @@
 #include "app/exception_report.h"
 #include "core/text/texts.h"
 #include "shell/desktop_entry_linux.h"
+#include "ui/browser_folders_linux.h"
 #include "ui/game_window_linux.h"
 #include "ui/login_window_linux.h"
 #include "update/exe_version_linux.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   // application id on Wayland. GTK takes them from the program's name, which would otherwise follow the file's
   // name, and the class from it with a capital unless it is set after gtk_init.
   g_set_prgname(tarsel::kWindowClass);
+  tarsel::ui::PrepareBrowserFolders();
   gtk_init(&argc, &argv);
   gdk_set_program_class(tarsel::kWindowClass);
   try {

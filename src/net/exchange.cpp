@@ -1,5 +1,6 @@
 #include "net/exchange.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/http/body_input.h"
@@ -82,10 +83,15 @@ class ResponseReader {
   const std::unique_ptr<char[]> head_buffer_;
 };
 
+// The body's storage may hold room for the next receive at its end.
+uint64_t BodySoFar(const std::string& body, const http::ResponseState& parser) {
+  return body.size() - std::min(body.size(), parser.spare_room);
+}
+
 }  // namespace
 
 ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const HttpLimits& limits,
-                        TransferWatch& watch, const HeadCheck& check_head) {
+                        TransferWatch& watch, const HeadCheck& check_head, TransferProgress* progress) {
   ExchangeResult result;
   watch.StartExchange();
   if (!SendAll(socket, request, limits, watch)) {
@@ -130,7 +136,10 @@ ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const Htt
         if (!head_checked && parser.HeadComplete()) {
           head_checked = true;
           if (check_head) check_head(parser.head);
+          if (progress && parser.phase == http::ResponsePhase::kBodyByLength)
+            progress->body_length = BodySoFar(result.body, parser) + parser.body_left;
         }
+        if (progress) progress->body_bytes = BodySoFar(result.body, parser);
         if (step.parsed.status == http::ParseStatus::kDone) {
           // Bytes after the response were never asked for: the connection's state is unknown, so it is not reused.
           result.reusable = http::ConnectionReusable(parser) && step.parsed.consumed == step.received.bytes;

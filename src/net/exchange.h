@@ -30,7 +30,8 @@ using HeadCheck = std::function<void(const http::ResponseHead&)>;
 // followed by the watch's limit checks and a pump call, as is every piece of data sent or received.
 // Throws NetworkError for every failure other than kClosedBeforeResponse, TransferAbandoned when the pump
 // reports a quit request.
+// `progress`, when given, is brought up to date before every pump call.
 ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const HttpLimits& limits,
-                        TransferWatch& watch, const HeadCheck& check_head);
+                        TransferWatch& watch, const HeadCheck& check_head, TransferProgress* progress = nullptr);
 
 }  // namespace tarsel::net

@@ -48,7 +48,9 @@ HttpClient::~HttpClient() = default;
 
 std::string HttpClient::Get(const std::string& path) { return Get(path, state_->limits); }
 
-std::string HttpClient::Get(const std::string& path, const HttpLimits& limits) {
+std::string HttpClient::Get(const std::string& path, const HttpLimits& limits) { return Get(path, limits, nullptr); }
+
+std::string HttpClient::Get(const std::string& path, const HttpLimits& limits, TransferProgress* progress) {
   State& s = *state_;
   NotReentered guard(s.busy);
   const std::string request =
@@ -69,7 +71,7 @@ std::string HttpClient::Get(const std::string& path, const HttpLimits& limits) {
     if (!socket) socket = ConnectPumped(s.server, limits, watch);
     ExchangeResult result;
     try {
-      result = Exchange(socket, request, limits, watch, check_head);
+      result = Exchange(socket, request, limits, watch, check_head, progress);
     } catch (const std::bad_alloc&) {
       // A body within the cap can still be more than a 32-bit process finds room for: a transfer failure too.
       throw NetworkError("the response from " + s.server.host + " is too large to hold in memory");

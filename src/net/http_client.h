@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,6 +56,13 @@ struct HttpLimits {
   uint64_t max_body_bytes = uint64_t{512} * 1024 * 1024;
 };
 
+// How far the body of a running Get has come, for a player who watches a long download. Up to date whenever the
+// pump is called.
+struct TransferProgress {
+  uint64_t body_bytes = 0;              // of the body received so far
+  std::optional<uint64_t> body_length;  // as the head announced it; none for a body in chunks or until the close
+};
+
 struct Endpoint {
   std::string host;
   uint16_t port = 80;
@@ -77,6 +85,8 @@ class HttpClient {
   std::string Get(const std::string& path);
   // The same under limits of its own, for fetches that need other ones than the client's.
   std::string Get(const std::string& path, const HttpLimits& limits);
+  // The same, keeping `progress` (when given) up to date while the body arrives.
+  std::string Get(const std::string& path, const HttpLimits& limits, TransferProgress* progress);
 
  private:
   struct State;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/text/texts.h"
@@ -52,27 +53,46 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void ReplaceFileWhole(const std::string& path, std::string_view bytes, mode_t mode) {
-  const std::string folder = FolderOf(path);
-  std::string name = path.substr(folder.size() == 1 ? 1 : folder.size() + 1);
+StagedFile::StagedFile(std::string path, std::string_view bytes, mode_t mode) : path_(std::move(path)) {
+  const std::string folder = FolderOf(path_);
+  std::string name = path_.substr(folder.size() == 1 ? 1 : folder.size() + 1);
   std::string temp = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (file.get() < 0) ThrowCannotCreate(path, errno);
+  if (file.get() < 0) ThrowCannotCreate(path_, errno);
   temp.assign(pattern.data());
   const auto fail = [&](int error) {
     ::unlink(temp.c_str());
-    ThrowCannotCreate(path, error);
+    ThrowCannotCreate(path_, error);
   };
   if (::fchmod(file.get(), mode) != 0) fail(errno);
   if (!WriteAll(file.get(), bytes)) fail(errno);
   if (::fsync(file.get()) != 0) fail(errno);
+  // Closed before anything may run it: a file open for writing cannot be executed (ETXTBSY).
   if (file.Close() != 0) fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+  temp_ = std::move(temp);
+}
+
+StagedFile::~StagedFile() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void StagedFile::Install() {
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    ThrowCannotCreate(path_, error);
+  }
+  temp_.clear();
   // The rename itself reaches the disk with the folder.
-  Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor directory(::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
+}
+
+void ReplaceFileWhole(const std::string& path, std::string_view bytes, mode_t mode) {
+  StagedFile(path, bytes, mode).Install();
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {

@@ -71,6 +71,12 @@ struct ModuleTraits {
   static void Close(Handle h) { FreeLibrary(h); }
 };
 
+struct FileViewTraits {  // MapViewOfFile
+  using Handle = const void*;
+  static Handle None() { return nullptr; }
+  static void Close(Handle h) { UnmapViewOfFile(h); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFile = UniqueHandle<FileHandleTraits>;
 using UniqueWindow = UniqueHandle<WindowTraits>;
@@ -78,5 +84,6 @@ using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueMenu = UniqueHandle<MenuTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
+using UniqueFileView = UniqueHandle<FileViewTraits>;
 
 }  // namespace tarsel

@@ -3,8 +3,10 @@
 #include "app/event_loop.h"
 #include "app/message_boxes.h"
 #include "app/message_dialog_linux.h"
+#include "core/browser/hand_off.h"
 #include "core/text/texts.h"
 #include "platform_linux/glib_owners.h"
+#include "ui/desktop_browser_linux.h"
 #include "ui/skins.h"
 #include "ui/web_context_linux.h"
 
@@ -53,7 +55,13 @@ TFormMain::TFormMain()
   for (PictureControl* c : {&imgTitleLeft, &imgTitleMiddle, &imgTitleRight, &imgClose, &imgMax, &imgMin, &imgSetting})
     pnlTitle.AddControl(*c);
   AddControl(imgFoot);
-  browser = std::make_unique<WebView>(WebView::Look::kGameArea, WebView::Events{});
+  WebView::Events events;
+  // A top-up or forum link the player clicks opens in the desktop's browser; the game page hands off nothing.
+  events.new_window = [this](const std::string& address, bool by_player) {
+    if (DecideGameNewWindow(address, by_player) == NewWindowAction::kOpenInDesktopBrowser)
+      OpenInDesktopBrowser(window(), address);
+  };
+  browser = std::make_unique<WebView>(WebView::Look::kGameArea, std::move(events));
   // Placed after the browser, the title bar lies over the browser's first row, so its hot spots are whole.
   Place(browser->widget(), kDesign.browser);
   Place(pnlTitle.widget(), kDesign.title);

@@ -45,6 +45,7 @@ TFormLogin::TFormLogin()
   WebView::Events events;
   events.before_navigate = [this](const std::string& address) { return browserBeforeNavigate(address); };
   events.new_window = [this](const std::string& address, bool by_player) { browserNewWindow(address, by_player); };
+  events.page_changed = [this] { hand_off_bound_.PageChanged(); };
   browser = std::make_unique<WebView>(WebView::Look::kLoginArea, std::move(events));
   Place(browser->widget(), layout::kLoginBrowser);
 }
@@ -64,6 +65,7 @@ void TFormLogin::SetUpLoginWindow() {
   CutOutAlongPicture();
   // The page loads while the rest of the start-up work goes on.
   browser->Navigate(LoginPageUrl());
+  hand_off_hosts_ = HandOffHosts();
 }
 
 void TFormLogin::CloseLoginWindow() { Close(); }
@@ -115,16 +117,16 @@ void TFormLogin::imgCloseMouseLeave() {
 }
 
 bool TFormLogin::browserBeforeNavigate(const std::string& address) {
-  if (!IsHandOffAddress(address)) return false;
-  HandOff(address);
-  // The login browser does not follow: the game page runs once, in the game window.
-  return true;
+  if (IsHandOffAddress(address, hand_off_hosts_) && hand_off_bound_.Take()) HandOff(address);
+  // The login browser goes on to the address, hidden: the page that asked ends there (its scripts with it), and a
+  // form it posted reaches the site.
+  return false;
 }
 
 void TFormLogin::browserNewWindow(const std::string& address, bool by_player) {
-  switch (DecideNewWindow(address, by_player)) {
+  switch (DecideNewWindow(address, by_player, hand_off_hosts_)) {
     case NewWindowAction::kHandOff:
-      HandOff(address);
+      if (hand_off_bound_.Take()) HandOff(address);
       break;
     case NewWindowAction::kOpenInDesktopBrowser:
       OpenInDesktopBrowser(window(), address);

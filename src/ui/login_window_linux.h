@@ -1,7 +1,8 @@
 // The login window: undecorated, cut out of the desktop along its background picture (the picture's pixels of the
 // colour key are see-through and let the pointer through), dragged by that picture and closed through a hot spot over the
-// close button painted into it. Its browser shows the login page; the hand-off opens a game window for every
-// address with the marker.
+// close button painted into it. Its browser shows the login page; the hand-off opens a game window for an
+// address of the game site with the marker, once per page the login browser shows, and the login browser goes on
+// to that address itself, hidden.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/startup_work.h"
+#include "core/browser/hand_off.h"
 #include "ui/form_linux/form.h"
 #include "ui/form_linux/window_cut_out.h"
 #include "ui/picture_control.h"
@@ -63,6 +65,9 @@ class TFormLogin : public Form, private StartupSteps {
   SignalConnections signals_;
   // Game windows opened by the hand-off. They stay until the program ends.
   std::vector<std::unique_ptr<TFormMain>> game_windows_;
+  // The game site's hosts, read with the login page's address; until then nothing hands off.
+  std::vector<HostPort> hand_off_hosts_;
+  HandOffBound hand_off_bound_;
 };
 
 // The login window, filled by the entry sequence before the window's creation handler runs.

@@ -77,6 +77,7 @@ void TFormLogin::SetUpLoginWindow() {
   // The page loads while the rest of the start-up work goes on.
   browser->Navigate(Widen(LoginPageUrl()));
   TARSEL_STARTUP_MARK("login page asked");
+  hand_off_hosts_ = HandOffHosts();
 }
 
 void TFormLogin::CloseLoginWindow() { Close(); }
@@ -150,7 +151,7 @@ void TFormLogin::DpiChanged() { browser->SetBounds(BrowserPlace(dpi())); }
 namespace tarsel::ui {
 
 void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool&) {
-  if (!IsHandOffAddress(Narrow(url))) return;
+  if (!IsHandOffAddress(Narrow(url), hand_off_hosts_)) return;
   Hide();
   auto made = std::make_unique<TFormMain>();
   made->RunCreateHandler();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/startup_work.h"
+#include "core/browser/web_address.h"
 #include "ui/browser_win/embedded_browser.h"
 #include "ui/form_win/form.h"
 #include "ui/picture_control.h"
@@ -60,6 +61,8 @@ class TFormLogin : public Form, private StartupSteps {
   // Game windows opened by the hand-off. They have no owner window and stay until the program ends; they
   // are kept here only so that their browsers are torn down before OLE is.
   std::vector<std::unique_ptr<TFormMain>> game_windows_;
+  // The game site's hosts, read with the login page's address; until then nothing hands off.
+  std::vector<HostPort> hand_off_hosts_;
   // Where the launcher lives for good after a replacement run that moved its file; the shortcut names it
   // rather than the "_update.exe" file that no longer exists.
   std::optional<std::wstring> lasting_path_;

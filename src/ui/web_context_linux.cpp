@@ -1,6 +1,8 @@
 #include "ui/web_context_linux.h"
 
+#include "app/message_boxes.h"
 #include "platform_linux/gobject_ptr.h"
+#include "ui/browser_folders_linux.h"
 
 namespace tarsel::ui {
 namespace {
@@ -12,15 +14,27 @@ struct SharedBrowserState {
   GObjectPtr<WebKitWebContext> context;
 };
 
-SharedBrowserState MakeSharedBrowserState() {
-  SharedBrowserState state;
+// The store on disk, under the folders PrepareBrowserFolders has made.
+GObjectPtr<WebKitWebsiteDataManager> MakeLastingStore() {
   const std::string data_folder = WebsiteDataFolder();
-  state.data = GObjectPtr<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
+  auto data = GObjectPtr<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new(
       "base-data-directory", data_folder.c_str(), "base-cache-directory", WebsiteCacheFolder().c_str(), nullptr));
   // Cookies are kept only in memory unless they are given a file.
   const std::string cookies = data_folder + "/cookies.sqlite";
-  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(state.data.get()),
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data.get()),
                                                cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  return data;
+}
+
+SharedBrowserState MakeSharedBrowserState() {
+  SharedBrowserState state;
+  // Where the folders cannot hold the store, the player is told once, and the store lasts this run only (the login
+  // is not remembered).
+  const BrowserFolders& folders = PrepareBrowserFolders();
+  if (folders.problem) ShowErrorBox(*folders.problem);
+  state.data = folders.lasting
+                   ? MakeLastingStore()
+                   : GObjectPtr<WebKitWebsiteDataManager>::Adopt(webkit_website_data_manager_new_ephemeral());
   state.context =
       GObjectPtr<WebKitWebContext>::Adopt(webkit_web_context_new_with_website_data_manager(state.data.get()));
   // The game site is content from outside: its pages run in the engine's sandbox, as in the desktop browsers

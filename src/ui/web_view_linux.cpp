@@ -5,7 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "core/text/texts.h"
 #include "platform_linux/glib_owners.h"
+#include "ui/download_linux.h"
 #include "ui/web_context_linux.h"
 
 namespace tarsel::ui {
@@ -59,6 +61,17 @@ double EngineTextZoom(double applied, double font_resolution) {
   return std::abs(zoom / applied - 1.0) > 0.02 ? zoom : applied;
 }
 
+MonotonicTime Now() { return std::chrono::steady_clock::now(); }
+
+// What the browser area shows when its web process has ended twice within a minute: a still page, never the
+// last frame frozen. Plain text on the page's own background, no script.
+std::string StoppedPage() {
+  return std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin: 0; "
+                     "display: flex; height: 100vh; align-items: center; justify-content: center; font: 14px "
+                     "sans-serif; color: #333; background: #fff\"><p>") +
+         std::string(kPageStoppedText) + "</p></body></html>";
+}
+
 }  // namespace
 
 WebView::WebView(Look look, Events events) : events_(std::move(events)) {
@@ -81,8 +94,34 @@ WebView::WebView(Look look, Events events) : events_(std::move(events)) {
   // No context menu of any kind: nothing is shown in its place.
   signals_.Connect<gboolean(WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*)>(
       view_.get(), "context-menu", [](WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*) { return TRUE; }, TRUE);
+  // The player's own presses, as the desktop delivers them: the doors below open only soon after one.
   signals_.Connect<gboolean(GdkEventKey*)>(
-      view_.get(), "key-press-event", [](GdkEventKey* key) { return IsNewWindowKey(*key) ? TRUE : FALSE; }, FALSE);
+      view_.get(), "key-press-event",
+      [this](GdkEventKey* key) {
+        player_acts_.Acted(Now());
+        return IsNewWindowKey(*key) ? TRUE : FALSE;
+      },
+      FALSE);
+  signals_.Connect<gboolean(GdkEventButton*)>(
+      view_.get(), "button-press-event",
+      [this](GdkEventButton*) {
+        player_acts_.Acted(Now());
+        return FALSE;
+      },
+      FALSE);
+  signals_.Connect<void(WebKitLoadEvent)>(view_.get(), "load-changed", [this](WebKitLoadEvent event) {
+    if (event == WEBKIT_LOAD_COMMITTED && events_.page_changed) events_.page_changed();
+  });
+  // Every download starts in the shared context; this browser takes its own.
+  signals_.Connect<void(WebKitDownload*)>(SharedWebContext(), "download-started",
+                                          [this](WebKitDownload* download) {
+                                            if (webkit_download_get_web_view(download) == view_.get())
+                                              DownloadStarted(download);
+                                          });
+  signals_.Connect<gboolean(WebKitPrintOperation*)>(
+      view_.get(), "print", [this](WebKitPrintOperation*) { return PrintRequested(); }, TRUE);
+  signals_.Connect<void(WebKitWebProcessTerminationReason)>(
+      view_.get(), "web-process-terminated", [this](WebKitWebProcessTerminationReason) { WebProcessEnded(); });
   if (look == Look::kLoginArea) {
     // The login page is laid out for its fixed panel in 96-DPI CSS pixels (times the display's scale, which the
     // engine applies apart): the desktop's text scaling would push the form out of the panel, so it is undone here.
@@ -99,6 +138,7 @@ void WebView::KeepPageAt96Dpi() {
 }
 
 WebView::~WebView() {
+  if (reload_source_) g_source_remove(reload_source_);
   signals_.DisconnectAll();
   webkit_web_view_stop_loading(view_.get());
   gtk_widget_destroy(widget());
@@ -128,6 +168,43 @@ gboolean WebView::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecis
     return TRUE;
   }
   return FALSE;
+}
+
+void WebView::DownloadStarted(WebKitDownload* download) {
+  // Files reach the player's folders only where the player asked for one and then chose where it goes; a page
+  // saving on its own (an attachment, a script's a.download) gets nothing written.
+  if (player_acts_.TakeFor(Now()))
+    AskWhereToSave(download);
+  else
+    webkit_download_cancel(download);
+}
+
+gboolean WebView::PrintRequested() {
+  // FALSE lets the engine show its print dialog; TRUE ends the request here. A page that prints in a loop would
+  // otherwise hold the player in a row of modal dialogs.
+  return player_acts_.TakeFor(Now()) ? FALSE : TRUE;
+}
+
+void WebView::WebProcessEnded() {
+  switch (process_ends_.Ended(Now())) {
+    case WebProcessEnds::Action::kReload:
+      // From the loop, once the engine has finished with the process that ended: a reload asked inside its own
+      // signal is dropped.
+      if (!reload_source_)
+        reload_source_ = g_idle_add(
+            [](gpointer self) -> gboolean {
+              auto* view = static_cast<WebView*>(self);
+              view->reload_source_ = 0;
+              webkit_web_view_reload(view->view_.get());
+              return G_SOURCE_REMOVE;
+            },
+            this);
+      break;
+    case WebProcessEnds::Action::kShowMessage:
+      // Under an address of no site, so that nothing the page shows can hand off or reach a site.
+      webkit_web_view_load_alternate_html(view_.get(), StoppedPage().c_str(), "about:blank", nullptr);
+      break;
+  }
 }
 
 void WebView::NewWindowRequested(WebKitNavigationAction* action) {

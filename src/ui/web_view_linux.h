@@ -1,7 +1,9 @@
 // The browser host: one WebKitWebView in the shared web context, with the settings both browsers have (no
 // context menu, Ctrl+N claimed, script errors never shown) and, for the login browser, the look of the login
 // area (no text selection, no scroll bars). The page's navigations and its requests for new windows are handed
-// to the window that hosts it.
+// to the window that hosts it. The engine's other doors out of the page open only for the player's own act: a
+// download goes through a save dialog, a print through the print dialog, each only soon after the player pressed
+// a button or a key in this browser; a web process that ends is replaced once, then the page says it has stopped.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "core/browser/page_doors.h"
 #include "platform_linux/gobject_ptr.h"
 #include "platform_linux/signal_connections.h"
 
@@ -29,6 +32,8 @@ class WebView {
     // A page asks for a new window (a targeted link, window.open); `by_player` tells whether the player's own
     // click or key led to it. Nothing opens in this browser. Without a handler the request is dropped.
     std::function<void(const std::string& address, bool by_player)> new_window;
+    // The main frame has committed a new page (the one before it, and its scripts, are gone).
+    std::function<void()> page_changed;
   };
 
   WebView(Look look, Events events);
@@ -48,12 +53,18 @@ class WebView {
  private:
   gboolean DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   void NewWindowRequested(WebKitNavigationAction* action);
+  void DownloadStarted(WebKitDownload* download);
+  gboolean PrintRequested();
+  void WebProcessEnded();
   // Sets the zoom level that cancels the engine's zoom for the desktop's text scaling.
   void KeepPageAt96Dpi();
 
   Events events_;
   // The zoom the engine applies for the text scaling, as it last applied it.
   double engine_text_zoom_ = 1.0;
+  PlayerActs player_acts_;
+  WebProcessEnds process_ends_;
+  guint reload_source_ = 0;  // a reload waiting for the loop after the web process ended
   GObjectPtr<WebKitWebView> view_;
   SignalConnections signals_;
 };

@@ -16,4 +16,7 @@ namespace tarsel {
 bool VerifyEcdsaP256Sha256(const P256PublicKey& key, std::span<const std::string_view> message,
                            const ReleaseSignature& signature);
 
+// The key check of its own: true when the library takes `key` as a P-256 public key, a point on the curve.
+bool IsUsableP256PublicKey(const P256PublicKey& key);
+
 }  // namespace tarsel

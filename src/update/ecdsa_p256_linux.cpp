@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/update/p256_point.h"
 #include "update/ecdsa_p256.h"
 
 namespace tarsel {
@@ -36,6 +37,8 @@ using UniqueParams = std::unique_ptr<OSSL_PARAM, OpenSslFree<OSSL_PARAM, OSSL_PA
 }
 
 UniqueKey ImportPublicKey(const P256PublicKey& key) {
+  // The same rule on every platform, before the library sees the key.
+  if (!IsPointOnP256(key)) throw std::runtime_error("the public key is no point on P-256");
   std::array<unsigned char, 65> point{0x04};
   std::copy(key.x.begin(), key.x.end(), point.begin() + 1);
   std::copy(key.y.begin(), key.y.end(), point.begin() + 33);
@@ -77,6 +80,15 @@ std::basic_string<unsigned char> DerSignature(const ReleaseSignature& signature)
 }
 
 }  // namespace
+
+bool IsUsableP256PublicKey(const P256PublicKey& key) {
+  try {
+    ImportPublicKey(key);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
 
 bool VerifyEcdsaP256Sha256(const P256PublicKey& key, std::span<const std::string_view> message,
                            const ReleaseSignature& signature) {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
+#include "core/update/p256_point.h"
 #include "platform_win/cng_handles.h"
 #include "platform_win/win32_error.h"
 
@@ -55,6 +57,8 @@ std::vector<UCHAR> Sha256(std::span<const std::string_view> message) {
 }
 
 UniqueCngKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicKey& key) {
+  // Checked here, not left to the library: not every CNG refuses a point off the curve.
+  if (!IsPointOnP256(key)) throw std::runtime_error("the public key is no point on P-256");
   // BCRYPT_ECCKEY_BLOB, then X and Y big-endian.
   std::vector<UCHAR> blob(sizeof(BCRYPT_ECCKEY_BLOB) + key.x.size() + key.y.size());
   const BCRYPT_ECCKEY_BLOB header{BCRYPT_ECDSA_PUBLIC_P256_MAGIC, static_cast<ULONG>(key.x.size())};
@@ -69,6 +73,16 @@ UniqueCngKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicKey& k
 }
 
 }  // namespace
+
+bool IsUsableP256PublicKey(const P256PublicKey& key) {
+  try {
+    const UniqueCngAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
+    ImportPublicKey(algorithm.get(), key);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
 
 bool VerifyEcdsaP256Sha256(const P256PublicKey& key, std::span<const std::string_view> message,
                            const ReleaseSignature& signature) {

@@ -1,4 +1,5 @@
-// The version record of any executable file, which the Windows launcher's own version is read from.
+// The version record of any executable file, which the Windows launcher's own version is read from, by the same
+// reader that checks a downloaded release's (core/version/pe_version.h).
 #pragma once
 
 #include <string>

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "update/update_limits.h"
 
@@ -33,15 +35,18 @@ struct ReleasePaths {
 };
 extern const ReleasePaths kReleasePaths;
 
-// The two values the launcher reads from the manifest, UTF-8, empty when missing.
+// The values the launcher reads from the manifest, UTF-8, empty when missing.
 struct ManifestValues {
-  std::string current_version;  // [version] currentversion
-  std::string signature;        // [version] signature
+  std::string current_version;          // [version] currentversion
+  std::vector<std::string> signatures;  // [version] kReleaseSignatureNames, in that order
 };
 ManifestValues ReadManifest(std::string body);
 
 // Puts the verified executable where the new copy runs from and hands over to it; `close_login_window`
-// closes the login window when the platform's way of handing over keeps this process going for a while.
-void HandOverToNewCopy(std::string executable, const std::function<void()>& close_login_window);
+// closes the login window when the platform's way of handing over keeps this process going for a while. False,
+// with nothing of the download left on disk and nothing started, when the executable does not prove to be the
+// program of `offered_version` (a correctly signed but broken or mislabelled upload).
+bool HandOverToNewCopy(std::string executable, std::string_view offered_version,
+                       const std::function<void()>& close_login_window);
 
 }  // namespace tarsel

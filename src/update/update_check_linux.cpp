@@ -6,17 +6,26 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
-#include "core/text/texts.h"
 #include "core/text/ini_reader.h"
+#include "core/text/texts.h"
+#include "core/update/new_copy_check.h"
+#include "core/update/release_signature.h"
+#include "platform_linux/descriptors.h"
 #include "platform_linux/exe_path.h"
 #include "platform_linux/files.h"
+#include "platform_linux/program_output.h"
 #include "update/update_check.h"
+#include "update/update_limits.h"
 
 namespace tarsel {
 namespace {
+
+// "a.b.c.d" and a line end is at most 24 bytes; anything much longer is not a version.
+constexpr size_t kMaxVersionAnswer = 256;
 
 // The arguments this process was started with, as the kernel keeps them.
 std::vector<std::string> OwnArguments() {
@@ -39,22 +48,33 @@ extern const ReleasePaths kReleasePaths{"/velmora/kfd_brevik/linux-x86_64/app.in
                                         "/velmora/kfd_brevik/linux-x86_64/brevik"};
 
 ManifestValues ReadManifest(std::string body) {
-  return {ReadIniValue(body, "version", "currentversion"), ReadIniValue(body, "version", "signature")};
+  ManifestValues values{ReadIniValue(body, "version", "currentversion"), {}};
+  for (const char* name : kReleaseSignatureNames) values.signatures.push_back(ReadIniValue(body, "version", name));
+  return values;
 }
 
-void HandOverToNewCopy(std::string executable, const std::function<void()>&) {
+bool HandOverToNewCopy(std::string executable, std::string_view offered_version, const std::function<void()>&) {
   const std::string self = ExecutablePath();
-  ReplaceFileWhole(self, executable, 0755);
-  executable.clear();
-  executable.shrink_to_fit();
+  {
+    // Run from its temporary name first: only a program that starts and names the version offered takes the
+    // launcher's name, so a broken upload can never stop the launcher from starting (and updating) again.
+    StagedFile staged(self, executable, 0755);
+    executable.clear();
+    executable.shrink_to_fit();
+    const std::optional<std::string> answer =
+        OutputOfProgram(staged.temporary_path(), {"--version"}, kNewVersionAnswerLimit, kMaxVersionAnswer);
+    if (!answer || !AnswerIsOfferedVersion(*answer, offered_version)) return false;
+    staged.Install();
+  }
 
   std::vector<std::string> arguments = OwnArguments();
   if (arguments.empty()) arguments.push_back(self);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  // Every descriptor of this process is close-on-exec (GLib, WebKit and the HTTP client open theirs so), so the
-  // new program starts with nothing of the old one but its arguments and environment.
+  // The new program starts with nothing of the old one but its arguments, its environment and its standard
+  // streams.
+  CloseOnExecAboveStandardError();
   ::execv(self.c_str(), argv.data());
   throw std::runtime_error(std::string(kCannotStartNewVersion) + " \"" + self + "\": " + std::strerror(errno));
 }

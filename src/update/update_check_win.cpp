@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include "app/startup_trace.h"
+#include "core/update/new_copy_check.h"
+#include "core/version/pe_version.h"
+#include "core/update/release_signature.h"
 #include "platform_win/exe_path.h"
 #include "platform_win/files.h"
 #include "platform_win/text.h"
@@ -43,18 +46,25 @@ ManifestValues ReadManifest(std::string body) {
   const std::wstring ini_file = ExecutablePath() + L".ini";
   WriteWholeFile(ini_file, body);
   body.clear();
-  ManifestValues values{ReadIniValue(ini_file, L"currentversion"), ReadIniValue(ini_file, L"signature")};
+  ManifestValues values{ReadIniValue(ini_file, L"currentversion"), {}};
+  for (const char* name : kReleaseSignatureNames)
+    values.signatures.push_back(ReadIniValue(ini_file, Widen(name).c_str()));
   DeleteFileW(ini_file.c_str());
   TARSEL_STARTUP_MARK("manifest read");
   return values;
 }
 
-void HandOverToNewCopy(std::string executable, const std::function<void()>& close_login_window) {
+bool HandOverToNewCopy(std::string executable, std::string_view offered_version,
+                       const std::function<void()>& close_login_window) {
+  // Read as the launcher reads its own version, before a byte is written: a signed upload that is cut short or
+  // built as another version is never started, so it cannot leave a launcher that updates at every start.
+  if (!RecordIsOfferedVersion(ReadPeFileVersion(executable), offered_version)) return false;
   const std::wstring new_copy = ExecutablePath() + L"_update.exe";
   WriteWholeFile(new_copy, executable);
   executable.clear();
   StartNewCopy(new_copy);
   close_login_window();
+  return true;
 }
 
 }  // namespace tarsel

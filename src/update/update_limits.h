@@ -32,6 +32,10 @@ struct UpdateFetchLimits {
   }
 };
 
+// The Linux launcher runs a downloaded program with "--version" before it installs it; the answer takes
+// milliseconds, and a program that has given none by then is not one to install.
+inline constexpr std::chrono::milliseconds kNewVersionAnswerLimit{10'000};
+
 struct ReplacementLimits {
   // The new copy waits this long before it first looks at the old file.
   std::chrono::milliseconds first_pause{100};

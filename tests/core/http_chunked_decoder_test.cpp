@@ -17,6 +17,13 @@ struct ChunkedCase {
 
 std::string CaseName(const ::testing::TestParamInfo<ChunkedCase>& info) { return info.param.name; }
 
+// Bytes that show where each one came from, so that a run moved wrongly cannot pass for the right one.
+std::string Pattern(size_t size, char first) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(first + i % 23);
+  return bytes;
+}
+
 const ChunkedCase kCases[] = {
     {"OneChunk", "5\r\nhello\r\n0\r\n\r\n", true, "hello"},
     {"OnlyTheLastChunk", "0\r\n\r\n", true, ""},
@@ -28,6 +35,10 @@ const ChunkedCase kCases[] = {
     {"BareLineFeeds", "5\nhello\n0\nX: 1\n\n", true, "hello"},
     {"BytesAfterTheEnd", "1\r\nx\r\n0\r\n\r\nHTTP/1.1", true, "x", 8},
     {"CrLfInsideData", "4\r\n\r\n\r\n\r\n0\r\n\r\n", true, "\r\n\r\n"},
+    // Decoded in place, each run of data moves back over its own framing: source and destination overlap.
+    {"LongChunksMovedOverThemselves",
+     "3e8\r\n" + Pattern(1000, 'a') + "\r\n7d0;x=y\r\n" + Pattern(2000, 'A') + "\r\n0\r\n\r\n", true,
+     Pattern(1000, 'a') + Pattern(2000, 'A')},
 
     {"EmptySize", "\r\nhello\r\n0\r\n\r\n", false},
     {"NotHex", "g\r\n", false},
@@ -75,7 +86,45 @@ class ChunkedDecoderTable : public ::testing::TestWithParam<ChunkedCase> {
 TEST_P(ChunkedDecoderTable, Whole) { Run(GetParam(), GetParam().bytes.size() + 1); }
 TEST_P(ChunkedDecoderTable, ByteByByte) { Run(GetParam(), 1); }
 
+// The same table decoded where the bytes arrive, as the client does: each piece is received just behind the body
+// so far and its framing squeezed out there.
+class ChunkedInPlaceTable : public ::testing::TestWithParam<ChunkedCase> {
+ protected:
+  static void Run(const ChunkedCase& c, size_t piece) {
+    ChunkedState state{};
+    std::string body;
+    size_t offset = 0;
+    ParseStep step;
+    while (offset < c.bytes.size()) {
+      const size_t size = std::min(piece, c.bytes.size() - offset);
+      const size_t before = body.size();
+      body.append(c.bytes, offset, size);
+      size_t kept = 0;
+      step = DecodeChunkedInPlace(state, body.data() + before, size, &kept, ResponseLimits{});
+      ASSERT_LE(step.consumed, size);
+      ASSERT_LE(kept, step.consumed);
+      body.resize(before + kept);
+      offset += step.consumed;
+      if (step.status != ParseStatus::kNeedMore) break;
+      ASSERT_EQ(step.consumed, size);
+    }
+    if (c.valid) {
+      ASSERT_EQ(step.status, ParseStatus::kDone) << (state.error ? state.error : "not finished");
+      EXPECT_EQ(body, c.body);
+      EXPECT_EQ(c.bytes.size() - offset, c.left_over);
+    } else {
+      EXPECT_EQ(step.status, ParseStatus::kError);
+      EXPECT_NE(state.error, nullptr);
+    }
+  }
+};
+
+TEST_P(ChunkedInPlaceTable, Whole) { Run(GetParam(), GetParam().bytes.size() + 1); }
+TEST_P(ChunkedInPlaceTable, ByteByByte) { Run(GetParam(), 1); }
+TEST_P(ChunkedInPlaceTable, InPiecesOfAPacket) { Run(GetParam(), 1460); }
+
 INSTANTIATE_TEST_SUITE_P(Bodies, ChunkedDecoderTable, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Bodies, ChunkedInPlaceTable, ::testing::ValuesIn(kCases), CaseName);
 
 TEST(ChunkedDecoder, NeedsMoreUntilTheLastChunk) {
   ChunkedState state{};

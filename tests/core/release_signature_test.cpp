@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/text/base64.h"
 
@@ -253,6 +254,61 @@ TEST(ParseP256PublicKeyDer, RefusesEveryTruncationAndHeaderChange) {
       EXPECT_FALSE(ParseP256PublicKeyDer(changed).key.has_value()) << "byte " << i << " ^ " << flip;
     }
   }
+}
+
+// A launcher's trusted keys: the build writes one block after another, from one file or several.
+TEST(ParseTrustedReleaseKeysPem, ReadsEveryBlockOrRefusesTheSet) {
+  const std::string first = kTestKeyPem;
+  const std::string second_der = GoodDer();
+  const std::string second = Pem(second_der);
+  const P256PublicKey first_key = *ParseP256PublicKeyPem(first).key;
+  const P256PublicKey second_key = *ParseP256PublicKeyDer(second_der).key;
+  std::string private_block = first;
+  private_block.replace(private_block.find("PUBLIC"), 6, "PRIVATE");
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<P256PublicKey> keys;
+    PublicKeyProblem problem = PublicKeyProblem::kNone;
+  };
+  const Case cases[] = {
+      {"no text", "", {}},
+      {"blank text", " \r\n\n\t", {}},
+      {"one key", first, {first_key}},
+      {"two keys", first + second, {first_key, second_key}},
+      {"two keys, blank lines and CRLF", "\r\n" + Pem(GoodDer(), "\r\n") + "\r\n\r\n  " + first + "\n\n",
+       {second_key, first_key}},
+      {"the first file without a final line end", first.substr(0, first.size() - 1) + "\n" + second,
+       {first_key, second_key}},
+      {"the same key twice", first + first, {first_key, first_key}},
+      {"text between the blocks", first + "next key:\n" + second, {}, PublicKeyProblem::kNotPem},
+      {"text after the blocks", first + second + "#", {}, PublicKeyProblem::kNotPem},
+      {"a block without its end", first + "-----BEGIN PUBLIC KEY-----\nAAAA\n", {}, PublicKeyProblem::kNotPem},
+      {"a private key beside a public one", first + private_block, {}, PublicKeyProblem::kNotPem},
+      {"a bad second key", first + Pem(Spki(kEcPublicKeyOid + kSecp384r1Oid, std::string(1, '\0') + Point())), {},
+       PublicKeyProblem::kNotP256},
+      {"a bad first key", Pem(Spki(kRsaOid + kNull, std::string(1, '\0') + Point())) + first, {},
+       PublicKeyProblem::kNotEcKey},
+  };
+  for (const auto& c : cases) {
+    const TrustedKeysParse parsed = ParseTrustedReleaseKeysPem(c.text);
+    EXPECT_EQ(parsed.keys, c.keys) << c.what;
+    EXPECT_EQ(parsed.problem, c.problem) << c.what;
+  }
+}
+
+TEST(WellFormedReleaseSignatures, KeepsOnlyWhatAKeyCouldAccept) {
+  std::string bytes;
+  for (int i = 0; i < 64; ++i) bytes += static_cast<char>(i * 3);
+  const std::string good = EncodeBase64(bytes);
+  const std::string other = EncodeBase64(std::string(64, 'x'));
+  const std::vector<std::string> values = {"", good, good.substr(0, 86), other, EncodeBase64(bytes + "x")};
+  const auto signatures = WellFormedReleaseSignatures(values);
+  ASSERT_EQ(signatures.size(), 2u);
+  EXPECT_EQ(std::string(signatures[0].begin(), signatures[0].end()), bytes);
+  EXPECT_EQ(std::string(signatures[1].begin(), signatures[1].end()), std::string(64, 'x'));
+  EXPECT_TRUE(WellFormedReleaseSignatures(std::vector<std::string>{}).empty());
+  EXPECT_TRUE(WellFormedReleaseSignatures(std::vector<std::string>{"", "not a signature"}).empty());
 }
 
 }  // namespace

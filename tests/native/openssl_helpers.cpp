@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace tarsel::test {
 
 std::string OpenSslBase64Decode(const std::string& text) {
@@ -68,6 +70,14 @@ std::string ManifestValue(const std::string& manifest, const std::string& key) {
   if (at == std::string::npos) return {};
   const size_t value = at + start.size();
   return manifest.substr(value, manifest.find("\r\n", value) - value);
+}
+
+bool ManifestSigns(const std::string& manifest, const std::string& executable,
+                   const std::filesystem::path& public_key, const std::string& name) {
+  const std::string value = ManifestValue(manifest, name);
+  if (value.empty()) return false;
+  return OpenSslVerifies(ReadFileBytes(public_key), ManifestValue(manifest, "currentversion") + "\n" + executable,
+                         OpenSslBase64Decode(value));
 }
 
 }  // namespace tarsel::test

@@ -22,4 +22,9 @@ std::string ShellQuote(const std::string& text);
 // The value of `key` in the manifest text ("key=value" lines ending in CRLF); empty when missing.
 std::string ManifestValue(const std::string& manifest, const std::string& key);
 
+// What the launcher would check, rebuilt by hand rather than through the core's layout function: the manifest's
+// signature value `name` signs its "currentversion", "\n" and `executable` under the PEM public key file.
+bool ManifestSigns(const std::string& manifest, const std::string& executable,
+                   const std::filesystem::path& public_key, const std::string& name = "signature");
+
 }  // namespace tarsel::test

@@ -14,6 +14,7 @@ namespace tarsel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ManifestSigns;
 using test::ManifestValue;
 using test::OpenSslVerifies;
 using test::ReadFileBytes;
@@ -22,18 +23,13 @@ using test::ShellQuote;
 const fs::path kSourceDir = TARSEL_SOURCE_DIR;
 const fs::path kTestPrivateKey = kSourceDir / "tests/keys/release-test-private.pem";
 const fs::path kTestPublicKey = kSourceDir / "tests/keys/release-test-public.pem";
+const fs::path kNextPrivateKey = kSourceDir / "tests/keys/release-test-next-private.pem";
+const fs::path kNextPublicKey = kSourceDir / "tests/keys/release-test-next-public.pem";
 const fs::path kFixtures = kSourceDir / "tests/fixtures/signing";
 
 std::string SignCommand(const fs::path& key, const std::string& version, const fs::path& exe, const fs::path& out) {
   return ShellQuote(TARSEL_SIGN_RELEASE_EXE) + " --key " + ShellQuote(key.string()) + " --version " +
          ShellQuote(version) + " --exe " + ShellQuote(exe.string()) + " --out " + ShellQuote(out.string());
-}
-
-// What the launcher would check, rebuilt here by hand rather than through the core's layout function.
-bool ManifestSigns(const std::string& manifest, const std::string& executable, const fs::path& public_key) {
-  const std::string signature = test::OpenSslBase64Decode(ManifestValue(manifest, "signature"));
-  return OpenSslVerifies(ReadFileBytes(public_key), ManifestValue(manifest, "currentversion") + "\n" + executable,
-                         signature);
 }
 
 std::string SampleExecutable() {
@@ -73,6 +69,38 @@ TEST(SignRelease, WritesAManifestThatOpenSslVerifies) {
   std::string changed = executable;
   changed[35000] ^= 0x01;
   EXPECT_FALSE(OpenSslVerifies(ReadFileBytes(kTestPublicKey), "1.0.0.3\n" + changed, signature_bytes));
+}
+
+// While the release key changes, one manifest carries a signature by each key: the old key's where every launcher
+// looks, the new key's beside it.
+TEST(SignRelease, SignsWithTwoKeys) {
+  test::TempDir dir("two keys");
+  const std::string executable = SampleExecutable();
+  test::WriteFileBytes(dir.path() / "new.exe", executable);
+  ASSERT_EQ(test::RunCommand(SignCommand(kTestPrivateKey, "1.0.0.3", dir.path() / "new.exe", dir.path() / "app.ini") +
+                                 " --key " + ShellQuote(kNextPrivateKey.string()),
+                             dir.path() / "log"),
+            0)
+      << ReadFileBytes(dir.path() / "log");
+  const std::string manifest = ReadFileBytes(dir.path() / "app.ini");
+  EXPECT_EQ(manifest, "[version]\r\ncurrentversion=1.0.0.3\r\nsignature=" + ManifestValue(manifest, "signature") +
+                          "\r\nsignature2=" + ManifestValue(manifest, "signature2") + "\r\n");
+  EXPECT_TRUE(ManifestSigns(manifest, executable, kTestPublicKey, "signature"));
+  EXPECT_TRUE(ManifestSigns(manifest, executable, kNextPublicKey, "signature2"));
+  EXPECT_FALSE(ManifestSigns(manifest, executable, kNextPublicKey, "signature"));
+  EXPECT_FALSE(ManifestSigns(manifest, executable, kTestPublicKey, "signature2"));
+
+  // A third key, or one key twice, is refused and writes nothing.
+  const std::string earlier = manifest;
+  const std::string base = SignCommand(kTestPrivateKey, "1.0.0.4", dir.path() / "new.exe", dir.path() / "app.ini");
+  EXPECT_NE(test::RunCommand(base + " --key " + ShellQuote(kNextPrivateKey.string()) + " --key " +
+                                 ShellQuote(kNextPrivateKey.string()),
+                             dir.path() / "log"),
+            0);
+  EXPECT_NE(ReadFileBytes(dir.path() / "log").find("at most 2"), std::string::npos) << ReadFileBytes(dir.path() / "log");
+  EXPECT_NE(test::RunCommand(base + " --key " + ShellQuote(kTestPrivateKey.string()), dir.path() / "log"), 0);
+  EXPECT_NE(ReadFileBytes(dir.path() / "log").find("given twice"), std::string::npos) << ReadFileBytes(dir.path() / "log");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "app.ini"), earlier);
 }
 
 TEST(SignRelease, ReplacesAnEarlierManifest) {
@@ -188,6 +216,19 @@ TEST(SigningFixtures, TheScriptRemakesValidFixtures) {
     const std::string other = ReadFileBytes(folder / "other-key.ini");
     EXPECT_EQ(test::OpenSslBase64Decode(ManifestValue(other, "signature")).size(), 64u);
     EXPECT_FALSE(ManifestSigns(other, release, kTestPublicKey)) << folder;
+    const std::string next = ReadFileBytes(folder / "next-key.ini");
+    EXPECT_TRUE(ManifestSigns(next, release, kNextPublicKey)) << folder;
+    EXPECT_EQ(ManifestValue(next, "signature2"), "") << folder;
+    const std::string both = ReadFileBytes(folder / "both-keys.ini");
+    EXPECT_TRUE(ManifestSigns(both, release, kTestPublicKey, "signature")) << folder;
+    EXPECT_TRUE(ManifestSigns(both, release, kNextPublicKey, "signature2")) << folder;
+    EXPECT_EQ(ManifestValue(ReadFileBytes(folder / "unsigned.ini"), "signature"), "") << folder;
+    const std::string old_and_malformed = ReadFileBytes(folder / "old-and-malformed.ini");
+    EXPECT_TRUE(ManifestSigns(old_and_malformed, release, kTestPublicKey, "signature")) << folder;
+    EXPECT_FALSE(DecodeReleaseSignature(ManifestValue(old_and_malformed, "signature2")).has_value()) << folder;
+    const std::string malformed_and_next = ReadFileBytes(folder / "malformed-and-next.ini");
+    EXPECT_FALSE(DecodeReleaseSignature(ManifestValue(malformed_and_next, "signature")).has_value()) << folder;
+    EXPECT_TRUE(ManifestSigns(malformed_and_next, release, kNextPublicKey, "signature2")) << folder;
   }
 }
 

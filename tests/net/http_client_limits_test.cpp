@@ -132,6 +132,13 @@ ScriptedAnswer Dribbled(std::string bytes, size_t piece, std::chrono::millisecon
   return answer;
 }
 
+// All but the last `trickled` bytes at once, then those one by one every 200 ms.
+ScriptedAnswer FastThenTrickling(std::string bytes, size_t trickled) {
+  auto answer = Dribbled(std::move(bytes), 1, 200ms);
+  answer.burst_bytes = answer.bytes.size() - trickled;
+  return answer;
+}
+
 std::string ChunkedHead() { return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"; }
 
 std::string Chunks(size_t count, size_t size) {
@@ -168,6 +175,10 @@ const LimitCase kLimitCases[] = {
     {"TricklingHostIsTooSlow", Dribbled(HeadFor(Filler(1000)) + Filler(1000), 1, 200ms), LowSpeed(100, 1s),
      "too slow", 5s},
     {"SlowHeadIsTooSlow", Dribbled(HeadFor("x") + "x", 1, 300ms), LowSpeed(100, 1s), "too slow", 5s},
+    // Ten times the speed in the first period, then a byte every 200 ms: the second period counts afresh. (Were
+    // the first period's bytes carried on, the trickle would pass and end after 4 s.)
+    {"FastFirstPeriodThenTrickling", FastThenTrickling(HeadFor(Filler(10020)) + Filler(10020), 20),
+     LowSpeed(1000, 1s), "too slow", 5s},
     // 20 bytes every 50 ms: fast enough for any speed limit, but 100 s in all against 1 s.
     {"SteadyHostPastTheTotalLimit", Dribbled(HeadFor(Filler(40000)) + Filler(40000), 20, 50ms), Total(1s),
      "within its limit of 1000 ms", 5s},
@@ -234,6 +245,31 @@ TEST(HttpClientLimits, TimeInsideThePumpIsNoSilenceOfTheHost) {
       },
       limits);
   EXPECT_EQ(client.Get("/file"), "late but in time");
+  EXPECT_TRUE(box_shown);
+}
+
+TEST(HttpClientLimits, TimeInsideThePumpCountsForNoLowSpeedPeriod) {
+  // 5000 bytes a second against 1000 a second, but the host starts only after 1.6 s; the pump held the thread
+  // (a modal box, say) for 1.5 s of that, longer than a period: the first period is judged on the time the socket
+  // was being read, and the transfer succeeds.
+  const std::string body = Filler(10000);
+  ScriptedAnswer answer = Dribbled(HeadFor(body) + body, 500, 100ms);
+  answer.first_delay = 1600ms;
+  RecordingHttpHost host({answer});
+  bool box_shown = false;
+  HttpClient client(
+      ParseEndpoint(host.address()),
+      [&] {
+        if (!box_shown) std::this_thread::sleep_for(1500ms);
+        box_shown = true;
+        return true;
+      },
+      LowSpeed(1000, 1s));
+  try {
+    EXPECT_TRUE(client.Get("/file") == body);
+  } catch (const NetworkError& e) {
+    ADD_FAILURE() << e.what();
+  }
   EXPECT_TRUE(box_shown);
 }
 

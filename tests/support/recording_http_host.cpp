@@ -81,8 +81,11 @@ bool RecordingHttpHost::Answer(const LoopbackSocket& connection, const ScriptedA
     }
     return false;
   }
+  if (answer.first_delay.count() > 0 && !Pause(answer.first_delay)) return false;
+  const size_t burst = std::min(answer.burst_bytes, answer.bytes.size());
+  if (burst > 0 && !connection.SendAll(answer.bytes.data(), burst)) return false;
   const size_t piece = answer.piece_bytes == 0 ? std::max<size_t>(answer.bytes.size(), 1) : answer.piece_bytes;
-  for (size_t offset = 0, end = 0; offset < answer.bytes.size(); offset = end) {
+  for (size_t offset = burst, end = 0; offset < answer.bytes.size(); offset = end) {
     end = std::min(offset + piece, answer.bytes.size());
     for (size_t cut : answer.urgent_at)
       if (cut > offset && cut < end) end = cut;

@@ -21,6 +21,8 @@ struct ScriptedAnswer {
   std::string bytes;
   size_t piece_bytes = 0;                    // 0: send all at once; otherwise pieces of this size...
   std::chrono::milliseconds piece_delay{0};  // ...each after this pause
+  std::chrono::milliseconds first_delay{0};  // a pause before anything goes out
+  size_t burst_bytes = 0;                    // the first bytes that go out at once, before any piece
   bool close_after = false;                  // end the connection once the bytes are out
   bool reset_after = false;                  // abort the connection (RST) once the bytes are out
   bool silent = false;                       // send nothing and hold the connection until the host stops

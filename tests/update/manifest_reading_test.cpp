@@ -30,6 +30,11 @@ std::string Utf16LittleEndian(const std::string& ascii) {
   for (const char c : ascii) bytes += std::string{c, '\0'};
   return bytes;
 }
+std::string Utf16BigEndian(const std::string& ascii) {
+  std::string bytes = "\xFE\xFF";
+  for (const char c : ascii) bytes += std::string{'\0', c};
+  return bytes;
+}
 
 const ManifestCase kCases[] = {
     {"CrLf", "[version]\r\ncurrentversion=1.0.0.3\r\n", "version", "currentversion", "1.0.0.3"},
@@ -86,6 +91,8 @@ const ManifestCase kCases[] = {
     {"VerticalTabAndFormFeedAreBlanks", "[version]\ncurrentversion=\v\f1.0.0.3\f\v\n", "version",
      "currentversion", "1.0.0.3"},
     {"Utf16WithByteOrderMark", Utf16LittleEndian("[version]\r\ncurrentversion=1.0.0.3\r\n"), "version",
+     "currentversion", "1.0.0.3"},
+    {"Utf16BigEndianWithByteOrderMark", Utf16BigEndian("[version]\r\ncurrentversion=1.0.0.3\r\n"), "version",
      "currentversion", "1.0.0.3"},
     {"NulCutsTheValue", "[version]\ncurrentversion=1.0\0.3\n"s, "version", "currentversion", "1.0"},
     {"HtmlPage", "<!DOCTYPE html><html><body>[version] currentversion=1</body></html>", "version",

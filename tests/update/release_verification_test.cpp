@@ -28,10 +28,11 @@ struct Release {
   std::string signature;
 };
 
-// Read as the update check reads the manifest.
+// Read as the update check reads the manifest; `signature` is the first signature value.
 Release SignedFixture(const char* manifest) {
   const ManifestValues values = ReadManifest(Fixture(manifest));
-  return {values.current_version, Fixture("release.bin"), values.signature};
+  EXPECT_EQ(values.signatures.size(), kReleaseSignatureNames.size());
+  return {values.current_version, Fixture("release.bin"), values.signatures.at(0)};
 }
 
 std::string SignatureBytes(const Release& release) { return *DecodeBase64(release.signature); }
@@ -119,6 +120,31 @@ TEST(IsReleaseSignedBy, RefusesAKeyThatIsNotOnTheCurve) {
   EXPECT_FALSE(IsReleaseSignedBy(pem, release.version, release.executable, release.signature));
 }
 
+// The key check refuses such a point itself, before any signature is looked at: a key off the curve could
+// otherwise be chosen so that a forged signature holds under it.
+TEST(VerifyEcdsaP256Sha256, CannotBeMadeWithAPointOffTheCurve) {
+  const Release release = SignedFixture("app.ini");
+  const auto signature = *DecodeReleaseSignature(release.signature);
+  const auto message = SignedReleaseMessage(release.version, release.executable);
+  const P256PublicKey genuine = *ParseP256PublicKeyPem(kUpdatePublicKeyPem).key;
+  ASSERT_TRUE(VerifyEcdsaP256Sha256(genuine, message, signature));
+  P256PublicKey y_changed = genuine;
+  y_changed.y[31] ^= 0x01;
+  P256PublicKey origin;  // (0, 0), the encoding some libraries use for the point at infinity
+  P256PublicKey beyond_the_field;
+  beyond_the_field.x.fill(0xFF);
+  beyond_the_field.y.fill(0xFF);
+  const struct {
+    const char* name;
+    P256PublicKey key;
+  } off_curve[] = {{"Y changed", y_changed}, {"origin", origin}, {"beyond the field", beyond_the_field}};
+  EXPECT_TRUE(IsUsableP256PublicKey(genuine));
+  for (const auto& c : off_curve) {
+    EXPECT_FALSE(IsUsableP256PublicKey(c.key)) << c.name;
+    EXPECT_THROW(VerifyEcdsaP256Sha256(c.key, message, signature), std::runtime_error) << c.name;
+  }
+}
+
 // The signature covers the bytes, however they are handed to the hash.
 TEST(VerifyEcdsaP256Sha256, HashesThePartsAsOneMessage) {
   const Release release = SignedFixture("app.ini");
@@ -138,6 +164,55 @@ TEST(ReleaseKey, TheTestProgramsHoldTheRepositorysTestKey) {
   EXPECT_EQ(std::string(kUpdatePublicKeyPem),
             test::ReadFileBytes(test::SourceFile("tests/keys/release-test-public.pem")));
   EXPECT_TRUE(HoldsReleaseKey());
+}
+
+// A change of release key: launchers that trust the old key, the new key or both, and the manifests an operator
+// (or an attacker) may serve them. A release updates a launcher when a key it trusts signed it; a manifest
+// without any well-formed signature is refused before the download; malformed values count for nothing.
+TEST(IsReleaseSignedBy, TrustsAReleaseSignedByAnyTrustedKey) {
+  const std::string old_key = test::ReadFileBytes(test::SourceFile("tests/keys/release-test-public.pem"));
+  const std::string new_key = test::ReadFileBytes(test::SourceFile("tests/keys/release-test-next-public.pem"));
+  const std::string both_keys = old_key + new_key;
+  ASSERT_EQ(ParseTrustedReleaseKeysPem(both_keys).keys.size(), 2u);
+  const std::string executable = Fixture("release.bin");
+
+  enum Outcome { kUpdates, kRefusedAfterDownload, kRefusedBeforeDownload };
+  struct Case {
+    const char* manifest;
+    Outcome trusting_old;
+    Outcome trusting_new;
+    Outcome trusting_both;
+  };
+  const Case cases[] = {
+      {"app.ini", kUpdates, kRefusedAfterDownload, kUpdates},                // signed by the old key
+      {"next-key.ini", kRefusedAfterDownload, kUpdates, kUpdates},           // by the new key
+      {"both-keys.ini", kUpdates, kUpdates, kUpdates},                       // by both
+      {"other-key.ini", kRefusedAfterDownload, kRefusedAfterDownload, kRefusedAfterDownload},  // by a third key
+      {"unsigned.ini", kRefusedBeforeDownload, kRefusedBeforeDownload, kRefusedBeforeDownload},
+      {"old-and-malformed.ini", kUpdates, kRefusedAfterDownload, kUpdates},  // a bad second value beside
+      {"malformed-and-next.ini", kRefusedAfterDownload, kUpdates, kUpdates},  // ... and a bad first one
+  };
+  for (const auto& c : cases) {
+    const ManifestValues values = ReadManifest(Fixture(c.manifest));
+    ASSERT_EQ(values.current_version, "1.0.0.3") << c.manifest;
+    const auto outcome = [&](const std::string& trusted) {
+      if (!HasWellFormedReleaseSignature(values.signatures)) return kRefusedBeforeDownload;
+      return IsReleaseSignedBy(trusted, values.current_version, executable, values.signatures) ? kUpdates
+                                                                                               : kRefusedAfterDownload;
+    };
+    EXPECT_EQ(outcome(old_key), c.trusting_old) << c.manifest << " trusting the old key";
+    EXPECT_EQ(outcome(new_key), c.trusting_new) << c.manifest << " trusting the new key";
+    EXPECT_EQ(outcome(both_keys), c.trusting_both) << c.manifest << " trusting both keys";
+    // This program trusts the old key: its own check agrees.
+    EXPECT_EQ(IsGenuineRelease(values.current_version, executable, values.signatures), c.trusting_old == kUpdates)
+        << c.manifest;
+
+    // Each good signature still binds this version and these bytes.
+    std::string changed = executable;
+    changed[100] = static_cast<char>(changed[100] ^ 0x01);
+    EXPECT_FALSE(IsReleaseSignedBy(both_keys, values.current_version, changed, values.signatures)) << c.manifest;
+    EXPECT_FALSE(IsReleaseSignedBy(both_keys, "1.0.0.4", executable, values.signatures)) << c.manifest;
+  }
 }
 
 TEST(IsWellFormedReleaseSignature, TakesOnlyWhatAKeyCouldAccept) {

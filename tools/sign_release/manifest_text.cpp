@@ -1,5 +1,9 @@
 #include "manifest_text.h"
 
+#include <stdexcept>
+
+#include "core/update/release_signature.h"
+
 namespace tarsel::signing {
 
 std::optional<std::string> VersionProblem(std::string_view version) {
@@ -15,12 +19,18 @@ std::optional<std::string> VersionProblem(std::string_view version) {
   return std::nullopt;
 }
 
-std::string ManifestText(std::string_view version, std::string_view signature_base64) {
+std::string ManifestText(std::string_view version, std::span<const std::string> signatures_base64) {
+  if (signatures_base64.size() > kReleaseSignatureNames.size())
+    throw std::invalid_argument("a manifest carries at most two signatures");
   std::string text = "[version]\r\ncurrentversion=";
   text += version;
-  text += "\r\nsignature=";
-  text += signature_base64;
   text += "\r\n";
+  for (size_t i = 0; i < signatures_base64.size(); ++i) {
+    text += kReleaseSignatureNames[i];
+    text += '=';
+    text += signatures_base64[i];
+    text += "\r\n";
+  }
   return text;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 
 namespace tarsel::signing {
@@ -12,7 +13,8 @@ namespace tarsel::signing {
 // surrounding quotes and takes a file without byte order mark in the system's code page.
 std::optional<std::string> VersionProblem(std::string_view version);
 
-// "[version]" with "currentversion" and "signature", CRLF line ends (the form Windows tools write).
-std::string ManifestText(std::string_view version, std::string_view signature_base64);
+// "[version]" with "currentversion" and one line for each signature, named in the order of
+// kReleaseSignatureNames ("signature", then "signature2"); CRLF line ends (the form Windows tools write).
+std::string ManifestText(std::string_view version, std::span<const std::string> signatures_base64);
 
 }  // namespace tarsel::signing

@@ -92,6 +92,14 @@ std::optional<ReleaseSignature> DecodeReleaseSignature(std::string_view base64) 
   return signature;
 }
 
+std::vector<ReleaseSignature> WellFormedReleaseSignatures(std::span<const std::string> values) {
+  std::vector<ReleaseSignature> signatures;
+  for (const std::string& value : values) {
+    if (auto signature = DecodeReleaseSignature(value)) signatures.push_back(*signature);
+  }
+  return signatures;
+}
+
 PublicKeyParse ParseP256PublicKeyDer(std::string_view der) {
   // SubjectPublicKeyInfo ::= SEQUENCE { algorithm SEQUENCE { OID, parameters }, subjectPublicKey BIT STRING }
   DerReader outer(der);
@@ -139,6 +147,21 @@ PublicKeyParse ParseP256PublicKeyPem(std::string_view pem) {
   const auto der = DecodeBase64(*text);
   if (!der) return Refused(PublicKeyProblem::kBadBase64);
   return ParseP256PublicKeyDer(*der);
+}
+
+TrustedKeysParse ParseTrustedReleaseKeysPem(std::string_view pem_blocks) {
+  TrustedKeysParse parsed;
+  for (;;) {
+    while (!pem_blocks.empty() && IsBlank(pem_blocks.front())) pem_blocks.remove_prefix(1);
+    if (pem_blocks.empty()) return parsed;
+    const size_t end = pem_blocks.find(kPemEnd);
+    if (!pem_blocks.starts_with(kPemBegin) || end == std::string_view::npos)
+      return {{}, PublicKeyProblem::kNotPem};
+    const PublicKeyParse block = ParseP256PublicKeyPem(pem_blocks.substr(0, end + kPemEnd.size()));
+    if (!block.key) return {{}, block.problem};
+    parsed.keys.push_back(*block.key);
+    pem_blocks.remove_prefix(end + kPemEnd.size());
+  }
 }
 
 }  // namespace tarsel

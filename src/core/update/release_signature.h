@@ -5,7 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarsel {
 
@@ -21,6 +24,16 @@ using ReleaseSignature = std::array<uint8_t, 64>;
 // The manifest's "signature" value: the canonical base64 of exactly 64 bytes (see DecodeBase64).
 // nullopt when the text is not that.
 std::optional<ReleaseSignature> DecodeReleaseSignature(std::string_view base64);
+
+// The manifest keys ([version] section) that may carry a release signature, in the order the launcher reads
+// them. "signature" is the one every launcher reads; "signature2" carries a second key's signature over the same
+// message, so that while the release key changes one manifest serves launchers that trust only the old key and
+// launchers that trust only the new one.
+inline constexpr std::array<const char*, 2> kReleaseSignatureNames = {"signature", "signature2"};
+
+// The well-formed signatures among a manifest's signature values, in their order. A missing value (empty) or a
+// malformed one counts for nothing: it can neither make a release genuine nor stop another signature doing so.
+std::vector<ReleaseSignature> WellFormedReleaseSignatures(std::span<const std::string> values);
 
 // A P-256 public key as the affine point (X, Y), each 32 bytes big-endian.
 struct P256PublicKey {
@@ -53,5 +66,16 @@ PublicKeyParse ParseP256PublicKeyDer(std::string_view der);
 // "-----END PUBLIC KEY-----" block whose body lines (LF or CRLF line ends) are base64. A file holding a
 // private key, several blocks or any other text is refused.
 PublicKeyParse ParseP256PublicKeyPem(std::string_view pem);
+
+struct TrustedKeysParse {
+  std::vector<P256PublicKey> keys;                     // empty when the text names no key or is refused
+  PublicKeyProblem problem = PublicKeyProblem::kNone;  // the first refused block's reason
+};
+
+// The release keys a launcher trusts, as its build holds them: one or more "PUBLIC KEY" blocks one after
+// another, each as ParseP256PublicKeyPem takes it, with only blank lines or spaces between and around them.
+// Blank text names no key. One block that is refused, or any other text, refuses the whole set: a build whose
+// keys are not all what its operator meant takes no update rather than some.
+TrustedKeysParse ParseTrustedReleaseKeysPem(std::string_view pem_blocks);
 
 }  // namespace tarsel

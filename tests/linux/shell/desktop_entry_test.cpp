@@ -272,6 +272,54 @@ TEST(DesktopEntries, FollowTheUsersNamedDesktopFolder) {
   EXPECT_FALSE(fs::exists(home.desktop_entry()));
 }
 
+// XDG_DATA_HOME and XDG_CONFIG_HOME name the folders when they hold absolute paths; a relative value is
+// ignored, as the XDG rules say, and the defaults under the home folder hold. Both the default config folder and
+// the named one hold a user-dirs.dirs naming different desktops, so reading the wrong one shows.
+struct XdgCase {
+  const char* name;
+  bool absolute;  // the variables name folders elsewhere; else they hold relative values
+};
+
+class XdgFolders : public ::testing::TestWithParam<XdgCase> {};
+
+TEST_P(XdgFolders, AreFollowedOnlyWhenAbsolute) {
+  TestHome home;
+  const fs::path root = home.home();
+  const fs::path elsewhere = root / "elsewhere 其他";
+  for (const char* desktop : {"默认桌面", "其他桌面"}) fs::create_directories(root / desktop);
+  fs::create_directories(root / ".config");
+  test::WriteFileBytes(root / ".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/默认桌面\"\n");
+  fs::create_directories(elsewhere / "config");
+  test::WriteFileBytes(elsewhere / "config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/其他桌面\"\n");
+  // A relative value would be taken from the current folder: make that the home, where it would show.
+  const fs::path folder_before = fs::current_path();
+  fs::current_path(root);
+  if (GetParam().absolute) {
+    setenv("XDG_DATA_HOME", (elsewhere / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (elsewhere / "config").c_str(), 1);
+  } else {
+    setenv("XDG_DATA_HOME", "elsewhere 其他/data", 1);
+    setenv("XDG_CONFIG_HOME", "elsewhere 其他/config", 1);
+  }
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
+  fs::current_path(folder_before);
+
+  const fs::path data = GetParam().absolute ? elsewhere / "data" : root / ".local/share";
+  const fs::path other_data = GetParam().absolute ? root / ".local/share" : elsewhere / "data";
+  const fs::path desktop = root / (GetParam().absolute ? "其他桌面" : "默认桌面");
+  const fs::path other_desktop = root / (GetParam().absolute ? "默认桌面" : "其他桌面");
+  EXPECT_TRUE(fs::exists(data / "applications" / fs::u8path(TestHome::kFileName)));
+  EXPECT_TRUE(fs::exists(data / "icons/hicolor/48x48/apps/tarsel.png"));
+  EXPECT_FALSE(fs::exists(other_data));
+  EXPECT_TRUE(fs::exists(desktop / fs::u8path(TestHome::kFileName)));
+  EXPECT_FALSE(fs::exists(other_desktop / fs::u8path(TestHome::kFileName)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, XdgFolders,
+                         ::testing::Values(XdgCase{"AbsoluteFoldersElsewhere", true},
+                                           XdgCase{"RelativeValuesIgnored", false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // Each file is written on its own, and one that cannot be written is left out without a word: the others are
 // still written. Each case puts a file where a folder should be (or a folder where a file should be), which
 // holds for root as well, as no permission would.

@@ -1,5 +1,7 @@
-// The way the Linux launcher puts a new version in place: a whole file renamed over the old one.
+// The way the Linux launcher puts a new version in place: a whole file, tried under a temporary name, renamed over
+// the old one.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,31 @@ TEST(ReplaceFileWhole, AFolderInTheWayOfTheNameIsAnErrorAndLeavesNoTemporaryFile
   fs::create_directories(file / "inside");
   EXPECT_THROW(ReplaceFileWhole(file.string(), "bytes", 0755), FileWriteError);
   EXPECT_TRUE(fs::is_directory(file / "inside"));
+  EXPECT_EQ(FilesIn(folder.path()), 1u);
+}
+
+// The new program waits under a temporary name beside the old one, where it can be run before it takes the name;
+// one that is not installed leaves nothing behind.
+TEST(StagedFile, WaitsBesideTheNameAndIsGoneUnlessInstalled) {
+  test::TempDir folder("tarsel 更新");
+  const fs::path file = folder.path() / "tarsel";
+  test::WriteFileBytes(file, "the old program");
+  {
+    StagedFile staged(file.string(), "#!/bin/sh\n", 0755);
+    const fs::path temporary = staged.temporary_path();
+    EXPECT_EQ(temporary.parent_path(), folder.path());
+    EXPECT_EQ(test::ReadFileBytes(temporary), "#!/bin/sh\n");
+    EXPECT_EQ(access(temporary.c_str(), X_OK), 0) << "it can be run from there";
+    EXPECT_EQ(test::ReadFileBytes(file), "the old program");
+  }
+  EXPECT_EQ(test::ReadFileBytes(file), "the old program");
+  EXPECT_EQ(FilesIn(folder.path()), 1u);
+
+  {
+    StagedFile staged(file.string(), "the new program", 0755);
+    staged.Install();
+  }
+  EXPECT_EQ(test::ReadFileBytes(file), "the new program");
   EXPECT_EQ(FilesIn(folder.path()), 1u);
 }
 

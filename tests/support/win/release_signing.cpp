@@ -133,6 +133,12 @@ const P256PrivateKey& TestReleaseKey() {
   return key;
 }
 
+const P256PrivateKey& NextReleaseKey() {
+  static const P256PrivateKey key = ParseP256PrivateKeyPem(ReadFileBytes(
+      std::filesystem::path(std::string(TARSEL_SOURCE_DIR) + "/tests/keys/release-test-next-private.pem")));
+  return key;
+}
+
 P256PrivateKey NewP256Key() {
   const UniqueCngAlgorithm algorithm = OpenAlgorithm(BCRYPT_ECDSA_P256_ALGORITHM);
   BCRYPT_KEY_HANDLE handle = nullptr;

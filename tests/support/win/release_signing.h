@@ -23,6 +23,9 @@ P256PrivateKey ParseP256PrivateKeyPem(std::string_view pem);
 // tests/keys/release-test-private.pem, whose public half every test program and the keyed launchers hold.
 const P256PrivateKey& TestReleaseKey();
 
+// tests/keys/release-test-next-private.pem, the key releases move to in the rotation tests.
+const P256PrivateKey& NextReleaseKey();
+
 // A new key of CNG's making: its signatures are well formed, and no launcher accepts them.
 P256PrivateKey NewP256Key();
 

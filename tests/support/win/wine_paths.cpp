@@ -17,6 +17,8 @@ std::wstring NoVersionExe() { return WinePath(TARSEL_NO_VERSION_EXE); }
 std::wstring WideVersionExe() { return WinePath(TARSEL_WIDE_VERSION_EXE); }
 std::wstring NextLauncherExe() { return WinePath(TARSEL_NEXT_EXE); }
 std::wstring UnkeyedLauncherExe() { return WinePath(TARSEL_UNKEYED_EXE); }
+std::wstring TrustsNextKeyLauncherExe() { return WinePath(TARSEL_TRUSTS_NEXT_KEY_EXE); }
+std::wstring TrustsBothKeysLauncherExe() { return WinePath(TARSEL_TRUSTS_BOTH_KEYS_EXE); }
 std::wstring I686LauncherExe() { return WinePath(TARSEL_I686_LAUNCHER_EXE); }
 
 }  // namespace tarsel::test

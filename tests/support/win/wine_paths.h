@@ -15,6 +15,9 @@ std::wstring WideVersionExe();
 std::wstring NextLauncherExe();
 // The launcher built without a release key.
 std::wstring UnkeyedLauncherExe();
+// The launcher trusting only the repository's second test key, and the one trusting both test keys.
+std::wstring TrustsNextKeyLauncherExe();
+std::wstring TrustsBothKeysLauncherExe();
 // The shipped 32-bit launcher; empty when the build was not told where it is.
 std::wstring I686LauncherExe();
 

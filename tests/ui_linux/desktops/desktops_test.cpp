@@ -214,8 +214,12 @@ TEST_P(DesktopTest, TheLoginHandsOffToAGameWindowThatFillsTheDesktopsAreaAndIdle
     }));
     SaveScreenshot(shot, ShotName("menu"));
   }
+  // The game window and the hidden login browser, which went on to the same page, have fetched it; 刷新 fetches it
+  // once more.
+  EXPECT_TRUE(site_.WaitForRequests(kGamePath, 2, 20s));
+  const size_t pages = site_.RequestsFor(kGamePath).size();
   desktop.Click(menu_at.x + 20, menu_at.y + 14);
-  EXPECT_TRUE(site_.WaitForRequests(kGamePath, 2, 20s)) << "刷新 did not reload the page";
+  EXPECT_TRUE(site_.WaitForRequests(kGamePath, pages + 1, 20s)) << "刷新 did not reload the page";
 
   // The close hot spot asks; Return answers OK, and the launcher ends with code 0.
   desktop.Click(area.right - 12, area.top + 12);

@@ -24,6 +24,11 @@ ui::TFormMain& GameWindowTest::HandOff(const std::string& path, const SitePage& 
   ui::TFormMain& game = *GameWindows().at(0);
   EXPECT_TRUE(WaitForLoad(game.browser->view()));
   EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(game.window())); }));
+  // The hidden login browser goes on to the same page; once it is there too, what the site is asked for comes
+  // from the game window alone.
+  EXPECT_TRUE(PumpUntil([&] { return login().browser->address() == site_.Url(path); }));
+  EXPECT_TRUE(WaitForLoad(login().browser->view()));
+  site_.ForgetRequests();
   return game;
 }
 

@@ -31,9 +31,11 @@ struct HandOffCase {
   // What happens once the login page shows: a script run in it, or a click in the middle of the login area.
   std::string script;
   bool click = false;
-  // The address the page moves on to, and whether the launcher hands off for it.
+  // The address the page moves on to, whether the launcher hands off for it, and whether the login browser (or a
+  // frame in it) goes there itself: a navigation does, a new window does not.
   std::string target;
   bool hands_off = true;
+  bool login_follows = true;
   // Further pages of the site, by path.
   std::vector<std::pair<std::string, SitePage>> pages;
 };
@@ -47,6 +49,7 @@ const HandOffCase kCases[] = {
      false,
      "/game/server_list_pc.html?via=post",
      true,
+     true,
      {{"/login", SitePage::Redirect(302, "/game/server_list_pc.html?via=post")}}},
     {"a script navigation", "", "location.href = '/game/server_list_pc.html?via=script'", false,
      "/game/server_list_pc.html?via=script"},
@@ -55,13 +58,13 @@ const HandOffCase kCases[] = {
      false, "/game/server_list_pc.html?via=frame"},
     {"a target=_blank link the player clicks",
      "<a target=\"_blank\" href=\"/game/server_list_pc.html?via=link\">enter</a>", "", true,
-     "/game/server_list_pc.html?via=link"},
-    {"window.open from a script", "", "window.open('/game/server_list_pc.html?via=open')", false,
-     "/game/server_list_pc.html?via=open"},
+     "/game/server_list_pc.html?via=link", true, false},
+    {"window.open from a script the player ran", "", "window.open('/game/server_list_pc.html?via=open')", false,
+     "/game/server_list_pc.html?via=open", true, false},
     {"window.open by the page on its own, after it has loaded",
-     "<script>addEventListener('load', () => setTimeout(() => window.open('/game/server_list_pc.html?via=own'), "
-     "300));</script>",
-     "", false, "/game/server_list_pc.html?via=own"},
+     "<script>addEventListener('load', () => setTimeout(() => { window.open('/game/server_list_pc.html?via=own'); "
+     "document.title = 'tried'; }, 300));</script>",
+     "", false, "/game/server_list_pc.html?via=own", false, false},
     {"the marker only in the query", "", "location.href = '/game/next.html?to=server_list_pc'", false,
      "/game/next.html?to=server_list_pc"},
     {"the marker in capitals", "", "location.href = '/game/SERVER_LIST_PC.html'", false, "/game/SERVER_LIST_PC.html",
@@ -71,7 +74,7 @@ const HandOffCase kCases[] = {
 
 class HandOffTest : public LauncherTest, public ::testing::WithParamInterface<HandOffCase> {};
 
-TEST_P(HandOffTest, OpensOneGameWindowOnTheMarkerAddressOnlyAndTheLoginBrowserDoesNotFollow) {
+TEST_P(HandOffTest, OpensOneGameWindowOnTheMarkerAddressOnlyAndTheLoginBrowserGoesOnWhereItWasSent) {
   const HandOffCase& c = GetParam();
   const std::string target_path = c.target.substr(0, c.target.find('?'));
   ServeLoginPage(LoginPage(c.login_body));
@@ -96,15 +99,24 @@ TEST_P(HandOffTest, OpensOneGameWindowOnTheMarkerAddressOnlyAndTheLoginBrowserDo
     EXPECT_TRUE(game.visible());
     EXPECT_EQ(game.caption(), "Tarsel登录器");
     EXPECT_FALSE(login().visible());
-    // The game page was fetched once, by the game window (a navigation of its own, with no page before it).
+    // The game window fetched it once, as a navigation of its own, with no page before it; the hidden login
+    // browser (or its frame) fetched it too when it was sent there.
+    ASSERT_TRUE(site_.WaitForRequests(target_path, c.login_follows ? 2 : 1, std::chrono::seconds(10)));
     const auto fetched = site_.RequestsFor(target_path);
-    ASSERT_EQ(fetched.size(), 1u);
-    EXPECT_EQ(fetched[0].method, "GET");
-    EXPECT_EQ(fetched[0].target, c.target);
-    EXPECT_EQ(fetched[0].Header("Referer"), "");
-    // The login browser stayed where it was.
-    EXPECT_EQ(login().browser->address(), login_address);
-  } else {
+    ASSERT_EQ(fetched.size(), c.login_follows ? 2u : 1u);
+    size_t without_referer = 0;
+    for (const SiteRequest& request : fetched) {
+      EXPECT_EQ(request.method, "GET");
+      EXPECT_EQ(request.target, c.target);
+      without_referer += request.Header("Referer").empty();
+    }
+    EXPECT_GE(without_referer, 1u);
+    if (c.login_follows && c.what != std::string("an iframe")) {
+      EXPECT_TRUE(PumpUntil([&] { return login().browser->address() == site_.Url(c.target); }));
+    } else {
+      EXPECT_EQ(login().browser->address(), login_address);
+    }
+  } else if (c.login_follows) {
     // The login browser goes there itself, and nothing else happens.
     ASSERT_TRUE(PumpUntil([&] { return login().browser->address() == site_.Url(c.target); }));
     EXPECT_TRUE(WaitForLoad(login().browser->view()));
@@ -113,6 +125,15 @@ TEST_P(HandOffTest, OpensOneGameWindowOnTheMarkerAddressOnlyAndTheLoginBrowserDo
     const auto fetched = site_.RequestsFor(target_path);
     ASSERT_EQ(fetched.size(), 1u);
     EXPECT_EQ(fetched[0].Header("Referer"), login_address) << "fetched by the login browser";
+  } else {
+    // Dropped: once the page has made its request, nothing has opened and nothing was fetched.
+    ASSERT_TRUE(PumpUntil([&] {
+      const char* title = webkit_web_view_get_title(login().browser->view());
+      return title && std::string(title) == "tried";
+    }));
+    EXPECT_TRUE(GameWindows().empty());
+    EXPECT_TRUE(login().visible());
+    EXPECT_TRUE(site_.RequestsFor(target_path).empty());
   }
   EXPECT_FALSE(QuitRequested());
 }
@@ -139,6 +160,9 @@ TEST_F(LauncherTest, EveryLaterMarkerNavigationOfTheHiddenLoginBrowserOpensOneMo
   StartAndWaitForLoginPage();
   RunScript(login().browser->view(), "location.href = '/game/server_list_pc.html?n=1'");
   ASSERT_TRUE(PumpUntil([&] { return GameWindows().size() == 1; }));
+  // The hidden login browser went on to the page; from there the next request hands off again.
+  ASSERT_TRUE(PumpUntil([&] { return login().browser->address() == site_.Url("/game/server_list_pc.html?n=1"); }));
+  ASSERT_TRUE(WaitForLoad(login().browser->view()));
   RunScript(login().browser->view(), "window.open('/game/server_list_pc.html?n=2')");
   ASSERT_TRUE(PumpUntil([&] { return GameWindows().size() == 2; }));
   for (ui::TFormMain* game : GameWindows()) EXPECT_TRUE(game->visible());

@@ -115,9 +115,12 @@ TEST_F(LauncherProgramTest, ThePlayersLoginMovesOnToTheGameWindowAndOnlyAConfirm
   SaveScreenshot(TestDisplay().Capture(screen), "process-game");
   EXPECT_TRUE(PumpUntil([&] { return TestDisplay().WindowsOf(launcher->pid()).size() == 1; }))
       << "the login window is hidden";
+  // Fetched by the game window and by the hidden login browser, which goes on to it.
+  ASSERT_TRUE(site_.WaitForRequests("/game/server_list_pc.html", 2, std::chrono::seconds(20)));
   const auto fetched = site_.RequestsFor("/game/server_list_pc.html");
-  ASSERT_EQ(fetched.size(), 1u);
-  EXPECT_EQ(fetched[0].target, "/game/server_list_pc.html?account=%E6%97%85%E8%A1%8C%E8%80%85");
+  ASSERT_EQ(fetched.size(), 2u);
+  for (const SiteRequest& request : fetched)
+    EXPECT_EQ(request.target, "/game/server_list_pc.html?account=%E6%97%85%E8%A1%8C%E8%80%85");
 
   // The close hot spot asks; Escape answers Cancel and the game goes on.
   TestDisplay().Click(screen.right - 12, 12);

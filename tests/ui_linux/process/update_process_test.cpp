@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -17,6 +20,7 @@
 #include "support/linux/launcher_process.h"
 #include "support/linux/release_signing.h"
 #include "support/linux/test_desktop.h"
+#include "support/pe_builder.h"
 #include "support/recording_http_host.h"
 #include "support/site_host.h"
 #include "support/temp_dir.h"
@@ -57,6 +61,33 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
 std::string RunningFileOf(pid_t pid) {
   std::error_code error;
   return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
+// The process's arguments, as the kernel keeps them.
+std::vector<std::string> ArgumentsOf(pid_t pid) {
+  const std::string command_line = ReadFileBytes("/proc/" + std::to_string(pid) + "/cmdline");
+  std::vector<std::string> arguments;
+  for (size_t start = 0; start < command_line.size();) {
+    const size_t end = command_line.find('\0', start);
+    arguments.push_back(command_line.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return arguments;
+}
+
+// The random sources a process holds open (descriptors on /dev/urandom or /dev/random), which the libraries below
+// the launcher open once at start and keep: one passed on through the exec shows as one more than a fresh start
+// holds. Other descriptors come and go as pages load.
+std::vector<std::string> RandomSourcesOf(pid_t pid) {
+  std::vector<std::string> paths;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (!error && (target == "/dev/urandom" || target == "/dev/random")) paths.push_back(target);
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 class UpdateProcessTest : public ::testing::Test {
@@ -131,7 +162,9 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
                               ScriptedAnswer::Ok(next),
                               // The new program's own check finds its own version offered: nothing newer.
                               ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)))});
-  LauncherProcess launcher({program.string()}, Environment(download), (home_.path() / "launcher.log").string());
+  // Started with arguments of its own, which the new program must be given as they were.
+  const std::vector<std::string> arguments{program.string(), "玩家 一", "", "second"};
+  LauncherProcess launcher(arguments, Environment(download), (home_.path() / "launcher.log").string());
 
   const XWindow notice = WaitForBox(launcher);
   ASSERT_NE(notice, 0u) << "the notice";
@@ -139,6 +172,7 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
 
   const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u) << "the new program's login window";
+  EXPECT_EQ(ArgumentsOf(launcher.pid()), arguments) << "the new program runs with the old one's arguments";
   const auto requests = download.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].bytes.substr(0, requests[0].bytes.find('\r')), std::string("GET ") + kManifestPath + " HTTP/1.1");
@@ -154,7 +188,18 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   EXPECT_EQ(info.st_mode & 0777, 0755u);
   EXPECT_EQ(RunningFileOf(launcher.pid()), program.string());
   EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")));
+  // Nothing of the old program's came through the exec: the new one holds what the same program holds when it is
+  // started afresh (a descriptor passed on would show as one more, and more at each update).
+  const std::vector<std::string> after_update = RandomSourcesOf(launcher.pid());
   CloseLoginWindow(launcher, login);
+
+  RecordingHttpHost nothing_newer(
+      {ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)))});
+  LauncherProcess fresh({program.string()}, Environment(nothing_newer), (home_.path() / "fresh.log").string());
+  const XWindow fresh_login = WaitForWindow(fresh, layout::kLoginWidth, layout::kLoginHeight);
+  ASSERT_NE(fresh_login, 0u);
+  EXPECT_EQ(after_update, RandomSourcesOf(fresh.pid()));
+  CloseLoginWindow(fresh, fresh_login);
 }
 
 TEST_F(UpdateProcessTest, ALauncherThatMayNotWriteItsFolderSaysSoAndRunsOn) {
@@ -206,6 +251,57 @@ TEST_F(UpdateProcessTest, ALauncherWithoutAKeyTakesANewerVersionAsNothingNew) {
   EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")))
       << "the start-up work went on";
   CloseLoginWindow(launcher, login);
+}
+
+// The one publishing command writes the host's folders; served as they are, the Linux folder updates a launcher
+// that trusts the old key and one that trusts only the new key (the release is signed by both), and the Windows
+// folder holds the Windows file with its own manifest.
+TEST_F(UpdateProcessTest, TheFoldersThePublishingCommandWritesUpdateLaunchersOfEitherKey) {
+  TempDir publication("tarsel 发布");
+  const fs::path windows = publication.path() / "tarsel.exe";
+  unsigned parts[4] = {};
+  ASSERT_EQ(std::sscanf(TARSEL_NEXT_VERSION, "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]), 4);
+  WriteFileBytes(windows, BuildPe(static_cast<uint16_t>(parts[0]), static_cast<uint16_t>(parts[1]),
+                                  static_cast<uint16_t>(parts[2]), static_cast<uint16_t>(parts[3]))
+                              .bytes);
+  const fs::path host_root = publication.path() / "www";
+  fs::create_directories(host_root);
+  const std::string keys = std::string(" --key '") + TARSEL_SOURCE_DIR + "/tests/keys/release-test-private.pem' --key '" +
+                           TARSEL_SOURCE_DIR + "/tests/keys/release-test-next-private.pem'";
+  const std::string publish = std::string("SIGN_RELEASE='") + TARSEL_SIGN_RELEASE_EXE + "' PE_FILE_VERSION='" +
+                              TARSEL_PE_FILE_VERSION_EXE + "' '" + TARSEL_SOURCE_DIR + "/tools/publish-release.sh'" +
+                              keys + " --windows '" + windows.string() + "' --linux '" + TARSEL_NEXT_PROGRAM +
+                              "' --out '" + host_root.string() + "' > '" + publication.path().string() + "/log' 2>&1";
+  // The Linux program says which version it is: offered as another, nothing is published.
+  ASSERT_NE(std::system((publish + " --version 1.0.0.99").c_str()), 0);
+  EXPECT_TRUE(fs::is_empty(host_root));
+  ASSERT_EQ(std::system((publish + " --version " + TARSEL_NEXT_VERSION).c_str()), 0)
+      << ReadFileBytes(publication.path() / "log");
+  const fs::path folder = host_root / "velmora/kfd_brevik";
+  EXPECT_EQ(ReadFileBytes(folder / "brevik.exe"), ReadFileBytes(windows));
+  EXPECT_NE(ReadFileBytes(folder / "app.ini").find("signature2="), std::string::npos);
+  const std::string manifest = ReadFileBytes(folder / "linux-x86_64/app.ini");
+  const std::string next = ReadFileBytes(folder / "linux-x86_64/brevik");
+  ASSERT_EQ(next, ReadFileBytes(TARSEL_NEXT_PROGRAM));
+
+  for (const char* built : {TARSEL_LAUNCHER_PROGRAM, TARSEL_TRUSTS_NEXT_KEY_PROGRAM}) {
+    SCOPED_TRACE(built);
+    const fs::path program = Install(built);
+    RecordingHttpHost download(
+        {ScriptedAnswer::Ok(manifest), ScriptedAnswer::Ok(next), ScriptedAnswer::Ok(manifest)});
+    LauncherProcess launcher({program.string()}, Environment(download), (home_.path() / "launcher.log").string());
+    const XWindow notice = WaitForBox(launcher);
+    ASSERT_NE(notice, 0u) << "the notice";
+    PressOk(notice);
+    const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
+    ASSERT_NE(login, 0u) << "the new program's login window";
+    const auto requests = download.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].bytes.substr(0, requests[1].bytes.find('\r')), std::string("GET ") + kProgramPath + " HTTP/1.1");
+    EXPECT_EQ(ReadFileBytes(program), next);
+    EXPECT_EQ(VersionOf(program), TARSEL_NEXT_VERSION);
+    CloseLoginWindow(launcher, login);
+  }
 }
 
 }  // namespace

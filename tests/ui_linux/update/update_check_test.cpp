@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,11 +106,83 @@ TEST_F(UpdateCheckTest, AskSecondForTheProgramWithTheManifestsCookiesAndRefuseIt
   ExpectNothingWrittenOrRun();
 }
 
+// Correctly signed uploads that are no program of the version offered: each is run from its temporary name and
+// refused there, before it takes the launcher's name; the launcher's file is untouched and nothing is left beside
+// it. A program that hangs is given up at the limit, with the processes it started.
+struct UnstartableCase {
+  const char* name;
+  std::string (*program)(const fs::path& scratch);
+  size_t pid_files = 0;  // the processes the program names in files "*.pid" in `scratch`
+};
+
+class UnstartablePrograms : public UpdateCheckTest, public ::testing::WithParamInterface<UnstartableCase> {};
+
+TEST_P(UnstartablePrograms, AreRefusedBeforeTheyTakeTheLaunchersName) {
+  TempDir scratch;
+  const std::string program = GetParam().program(scratch.path());
+  const std::string own_bytes = ReadFileBytes(ExecutablePath());
+  const auto started = std::chrono::steady_clock::now();
+  const auto boxes = StartWith({ScriptedAnswer::Ok(Manifest("1.0.0.3", TestKeySignature("1.0.0.3", program))),
+                                ScriptedAnswer::Ok(program)});
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(Texts(boxes),
+            (std::vector<std::string>{"检测到最新版本1.0.0.3，正在为您更新，请稍候！", "更新文件校验失败!"}));
+  EXPECT_EQ(download_host_->Requests().size(), 2u);
+  EXPECT_EQ(ReadFileBytes(ExecutablePath()), own_bytes) << "the launcher's own file is untouched";
+  EXPECT_FALSE(fs::exists(DesktopEntry())) << "the start-up work ends with the refusal";
+  EXPECT_LT(took, std::chrono::seconds(30)) << "a hanging program is given up after its limit";
+  ExpectNothingWrittenOrRun();
+  // Whatever the program started is gone too: the processes it named are no more, or dead and waiting to be
+  // reaped by whoever inherited them.
+  size_t pid_files = 0;
+  for (const auto& entry : fs::directory_iterator(scratch.path())) {
+    if (entry.path().extension() != ".pid") continue;
+    ++pid_files;
+    std::string pid = ReadFileBytes(entry.path());
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    const fs::path stat = "/proc/" + pid + "/stat";
+    // A killed process takes a moment to go.
+    EXPECT_TRUE(PumpUntil([&] {
+      return !fs::exists(stat) || ReadFileBytes(stat).find(") Z ") != std::string::npos;
+    })) << entry.path().filename() << " (pid " << pid << ") still runs";
+  }
+  EXPECT_EQ(pid_files, GetParam().pid_files);
+}
+
+// The first 320 KiB of the next release, as an operator's broken upload would be.
+std::string TruncatedRelease(const fs::path&) { return ReadFileBytes(TARSEL_NEXT_PROGRAM).substr(0, 320 * 1024); }
+// A whole, working program of the launcher's own version offered as the next one.
+std::string ReleaseOfAnotherVersion(const fs::path&) { return ReadFileBytes(TARSEL_LAUNCHER_PROGRAM); }
+// A program that never answers and starts another that does not either.
+std::string HangingProgram(const fs::path& scratch) {
+  const std::string folder = scratch.string();
+  return "#!/bin/sh\necho $$ > '" + folder + "/shell.pid'\nsleep 600 &\necho $! > '" + folder +
+         "/sleeper.pid'\nwait\n";
+}
+// One that prints the offered version but fails.
+std::string FailingProgram(const fs::path&) { return "#!/bin/sh\necho 1.0.0.3\nexit 1\n"; }
+// One that is not a program at all.
+std::string NoProgram(const fs::path&) { return "this is no program\n"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnstartablePrograms,
+    ::testing::Values(UnstartableCase{"Truncated", &TruncatedRelease},
+                      UnstartableCase{"AnotherVersion", &ReleaseOfAnotherVersion},
+                      UnstartableCase{"Hangs", &HangingProgram, 2}, UnstartableCase{"FailsAfterAnswering", &FailingProgram},
+                      UnstartableCase{"NotAProgram", &NoProgram}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST_F(UpdateCheckTest, AManifestWithoutASignatureIsRefusedBeforeTheDownload) {
   const auto boxes = StartWith({ScriptedAnswer::Ok(Manifest("1.0.0.3")), ScriptedAnswer::Ok("never fetched")});
   EXPECT_EQ(Texts(boxes), std::vector<std::string>{"更新文件校验失败!"});
   EXPECT_EQ(download_host_->Requests().size(), 1u);
   ExpectNothingWrittenOrRun();
+}
+
+// A manifest of exactly `size` bytes naming `version`, padded with a comment line.
+std::string ManifestOfSize(const std::string& version, size_t size) {
+  const std::string manifest = Manifest(version) + ";";
+  return manifest + std::string(size - manifest.size() - 2, 'x') + "\r\n";
 }
 
 struct NoUpdateCase {
@@ -134,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NoUpdateCase{"LowerAtTheFirstDifferenceWithJunkBehind", Manifest("0.9.x.9")},
                       NoUpdateCase{"FewerParts", Manifest("1.0.3")}, NoUpdateCase{"Empty", ""},
                       NoUpdateCase{"NoSection", "currentversion=9.9.9.9\r\n"},
-                      NoUpdateCase{"HtmlPage", "<!DOCTYPE html><html><body>Not here</body></html>"}),
+                      NoUpdateCase{"HtmlPage", "<!DOCTYPE html><html><body>Not here</body></html>"},
+                      // The limits as shipped: a manifest may fill its 64 KiB.
+                      NoUpdateCase{"AtItsSizeLimit", ManifestOfSize(TARSEL_FILE_VERSION, 64 * 1024)}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(UpdateCheckTest, AVersionPartThatIsNoNumberGivesTheErrorBoxQuotingIt) {
@@ -180,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         NetworkFailureCase{"ManifestNotFound", {Status("404 Not Found")}, 0},
         NetworkFailureCase{"ManifestRedirected", {Status("302 Found", "Location: http://elsewhere/app.ini\r\n")}, 0},
         NetworkFailureCase{"ManifestCutShort", {ClosedEarly()}, 0},
+        // The limits as shipped: 1 KiB over the manifest's 64 KiB is no manifest.
+        NetworkFailureCase{"ManifestOverItsSizeLimit", {ScriptedAnswer::Ok(ManifestOfSize("1.0.0.3", 65 * 1024))}, 0},
         NetworkFailureCase{"ProgramFailsOnTheHost",
                            {ScriptedAnswer::Ok(Manifest("1.0.0.3", std::string(86, 'A') + "==")),
                             Status("500 Internal Server Error")},

@@ -181,6 +181,10 @@ std::wstring GameWindowTest::GameAddress(const std::string& path_and_query) cons
   return L"http://" + Widen(game_host_->address()) + Widen(path_and_query);
 }
 
+std::string GameWindowTest::GameHost() const { return game_host_->address(); }
+
+std::string GameWindowTest::OtherHost() const { return download_host_->address(); }
+
 ui::TFormMain* GameWindowTest::HandOff(const std::string& path_and_query) {
   const size_t before = ui::FormLogin->GameWindows().size();
   // The engine fires its before-navigate event inside Navigate, and the hand-off runs there.

@@ -73,6 +73,9 @@ class GameWindowTest : public ::testing::Test {
 
   // "http://127.0.0.1:<port>" + path_and_query: an address on the loopback game host.
   std::wstring GameAddress(const std::string& path_and_query) const;
+  // "127.0.0.1:<port>" of the game site, and of another host of the test's (the download host).
+  std::string GameHost() const;
+  std::string OtherHost() const;
   // Navigates the login browser to an address on the game host: the engine fires its before-navigate event
   // inside the call, and the hand-off opens a game window for an address with the marker. Returns the newest
   // game window (nullptr when none was opened by this call).

@@ -138,6 +138,41 @@ TEST_F(GameWindowTest, EveryFrameNavigationWithTheMarkerOpensOneMoreGameWindow) 
   }
 }
 
+TEST_F(GameWindowTest, AMarkerAddressOnAnyOtherHostOpensNothing) {
+  const std::wstring game = Widen(GameHost());
+  const std::wstring other = Widen(OtherHost());
+  const std::wstring port = game.substr(game.find(L':'));
+  struct Case {
+    const char* what;
+    std::wstring address;
+    bool hands_off;
+  };
+  // The cases that open nothing come first: until the first hand-off the login window stays on screen.
+  const Case cases[] = {
+      {"another host", L"http://" + other + L"/game/server_list_pc", false},
+      {"the game host's name as user-info", L"http://" + game + L"@" + other + L"/game/server_list_pc", false},
+      {"the game host's name as a subdomain", L"http://127.0.0.1.evil.example" + port + L"/server_list_pc", false},
+      {"another name for the same machine", L"http://localhost" + port + L"/game/server_list_pc", false},
+      {"https on its own port (443), not the game host's", L"https://127.0.0.1/game/server_list_pc", false},
+      {"the marker in the fragment only", L"http://" + game + L"/game/index.html#server_list_pc", false},
+      {"a data: address", L"data:text/html,server_list_pc", false},
+      {"a javascript: address", L"javascript:'http://" + game + L"/server_list_pc'", false},
+      {"the game host in capitals", L"HTTP://" + game + L"/game/server_list_pc?ok", true},
+  };
+  size_t opened = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameNavigation call(ui::FormLogin->browser->web_browser(), c.address, VARIANT_FALSE);
+    EXPECT_EQ(call.InvokeOn(ui::FormLogin->browser->event_sink()), S_OK);
+    PumpWaitingMessages();
+    EXPECT_EQ(call.cancel, VARIANT_FALSE);
+    if (c.hands_off) ++opened;
+    ASSERT_EQ(ui::FormLogin->GameWindows().size(), opened);
+    EXPECT_EQ(VisibleGameWindows().size(), opened);
+    EXPECT_EQ(ui::FormLogin->visible(), opened == 0);
+  }
+}
+
 // Makes the system refuse to create any window of one class while it lives (a CBT hook vetoes it).
 class RefusedWindowClass {
  public:

@@ -1,4 +1,4 @@
-// Each launcher file holds the release key its build names (the check itself is tests/update).
+// Each launcher file holds the release keys its build names (the check itself is tests/update).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +32,19 @@ TEST(ReleaseKey, EachLauncherHoldsTheKeyItsBuildNames) {
   }
   const std::string unkeyed = ReadFile(test::UnkeyedLauncherExe());
   EXPECT_EQ(unkeyed.find(test_key_body), std::string::npos);
+}
+
+// A build setting naming several key files puts every one of them into the program.
+TEST(ReleaseKey, ALauncherHoldsEveryKeyItsBuildNames) {
+  const std::string old_key = KeyBody(ReadFile(test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/keys/release-test-public.pem")));
+  const std::string next_key =
+      KeyBody(ReadFile(test::WinePath(std::string(TARSEL_SOURCE_DIR) + "/tests/keys/release-test-next-public.pem")));
+  const std::string both = ReadFile(test::TrustsBothKeysLauncherExe());
+  EXPECT_NE(both.find(old_key), std::string::npos);
+  EXPECT_NE(both.find(next_key), std::string::npos);
+  const std::string next_only = ReadFile(test::TrustsNextKeyLauncherExe());
+  EXPECT_EQ(next_only.find(old_key), std::string::npos);
+  EXPECT_NE(next_only.find(next_key), std::string::npos);
 }
 
 }  // namespace

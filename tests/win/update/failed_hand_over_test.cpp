@@ -90,34 +90,30 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenDownload{"BrokenOff", BrokenOff()}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-// A genuine release file that this system cannot run (here: no program at all). The launcher cannot tell: it
-// hands over, closes and ends as after any hand-over. The player is left with the launcher as it was, which
-// starts again as before; the file that did not start stays beside it, to be overwritten by the next download.
-TEST_F(FailedHandOver, ANewCopyThatCannotStartLeavesTheOldLauncherWhole) {
+// A genuinely signed release file that is no program (an operator's broken upload) is refused before it is written
+// or started: the player is told, the launcher opens its login window as after any refused release, and its files
+// stay as they were, the one left beside it by an earlier update included.
+TEST_F(FailedHandOver, ANewCopyThatCannotStartIsNeverWrittenOrStarted) {
   const std::string not_a_program = "not a program for this system\n";
   const std::string offer = test::Manifest("1.0.0.3", test::SignRelease(test::TestReleaseKey(), "1.0.0.3", not_a_program));
-  test::RecordingHttpHost host({ScriptedAnswer::Ok(offer), ScriptedAnswer::Ok(not_a_program),
-                                ScriptedAnswer::Ok(test::Manifest(TARSEL_FILE_VERSION))});
+  test::RecordingHttpHost host({ScriptedAnswer::Ok(offer), ScriptedAnswer::Ok(not_a_program)});
   UseDownloadHost(host.address());
+  test::WriteFileBytes(new_copy_, kLeftover);
   test::DialogAnswerer answerer(kTitle, IDOK);
   const LauncherProcess launcher = LauncherProcess::Start(exe_);
 
-  ASSERT_EQ(launcher.WaitForExit(30'000), 0u);
-  const auto answered = answerer.Answered();
-  ASSERT_EQ(answered.size(), 1u);
-  test::ExpectInformationBox(answered[0], kNotice);
-  EXPECT_TRUE(test::ProcessesRunningFrom(LauncherFolder()).empty());
-  EXPECT_EQ(test::ReadFileBytes(exe_), old_build_);
-  EXPECT_EQ(test::ReadFileBytes(new_copy_), not_a_program);
-  EXPECT_FALSE(fs::exists(exe_.wstring() + L".ini"));
-  test::ExpectShortcutTo(shortcut(), exe_);
-
-  // The next start runs the same launcher, and the host now offers nothing newer.
-  const LauncherProcess again = LauncherProcess::Start(exe_);
-  const HWND login = again.WaitForLoginWindow();
+  const HWND login = launcher.WaitForLoginWindow();
   ASSERT_NE(login, nullptr);
-  EXPECT_EQ(host.Requests().size(), 3u);
-  EXPECT_EQ(test::CloseThroughHotSpot(again, login), 0u);
+  const auto answered = test::WaitForAnswers(answerer, 2);
+  ASSERT_EQ(answered.size(), 2u);
+  test::ExpectInformationBox(answered[0], kNotice);
+  test::ExpectInformationBox(answered[1], L"更新文件校验失败!");
+  EXPECT_EQ(test::ProcessesRunningFrom(LauncherFolder()), std::vector<DWORD>{launcher.id()});
+  EXPECT_EQ(test::ReadFileBytes(exe_), old_build_);
+  EXPECT_EQ(test::ReadFileBytes(new_copy_), kLeftover);
+  EXPECT_FALSE(fs::exists(exe_.wstring() + L".ini"));
+  EXPECT_FALSE(fs::exists(shortcut()));
+  EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
 }
 
 }  // namespace

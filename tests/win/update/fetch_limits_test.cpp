@@ -123,5 +123,27 @@ TEST_F(FetchLimits, AnExecutableThatComesTooSlowlyFailsAtTheLowSpeedLimit) {
   ExpectNothingWritten();
 }
 
+// A manifest of exactly `size` bytes naming `version`, padded with a comment line.
+std::string ManifestOfSize(const std::string& version, size_t size) {
+  const std::string manifest = test::Manifest(version) + ";";
+  return manifest + std::string(size - manifest.size() - 2, 'x') + "\r\n";
+}
+
+// The limits as shipped, not shortened: a manifest may fill its 64 KiB, and one over it is a network failure.
+TEST_F(FetchLimits, TheShippedManifestLimitTakes64KiBAndNoMore) {
+  limits_ = UpdateFetchLimits{};
+  {
+    test::RecordingHttpHost host({ScriptedAnswer::Ok(ManifestOfSize("0.0.0.0", 64 * 1024))});
+    EXPECT_TRUE(Check(host).empty());
+    EXPECT_EQ(outcome_, UpdateCheckOutcome::kGoOn);
+  }
+  {
+    test::RecordingHttpHost host({ScriptedAnswer::Ok(ManifestOfSize("1.0.0.3", 65 * 1024))});
+    EXPECT_EQ(Messages(Check(host)), std::vector<std::wstring>{L"网络出错!"});
+    EXPECT_EQ(outcome_, UpdateCheckOutcome::kEndHandler);
+  }
+  ExpectNothingWritten();
+}
+
 }  // namespace
 }  // namespace tarsel

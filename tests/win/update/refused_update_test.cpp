@@ -1,5 +1,6 @@
-// An update that cannot be proven genuine is never written or run: the launcher tells the player, starts
-// nothing, writes no shortcut, and opens its login window as after a failed download. One that could never be
+// An update that cannot be proven genuine, or that is signed but no whole program of the version offered, is never
+// written or run: the launcher tells the player, starts nothing, writes no shortcut, and opens its login window as
+// after a failed download. One that could never be
 // accepted (no signature that any key could take, or a launcher without a key) is not even downloaded.
 #include <windows.h>
 
@@ -22,16 +23,26 @@ using test::ScriptedAnswer;
 
 enum class Signature { kTestKey, kOtherKey, kNone };
 
+// The next release, whole, as it was built.
+std::string NextRelease() { return test::ReadFileBytes(test::NextLauncherExe()); }
+// The first 320 KiB of the next release, as an operator's broken upload would be.
+std::string TruncatedRelease() { return NextRelease().substr(0, 320 * 1024); }
+// A whole, working launcher of the running version, offered as the next one.
+std::string ReleaseOfAnotherVersion() { return test::ReadFileBytes(test::LauncherExe()); }
+// A whole, working launcher without a version record.
+std::string ReleaseWithoutVersionRecord() { return test::ReadFileBytes(test::NoVersionExe()); }
+
 struct RefusedCase {
   const char* name;
   std::wstring (*launcher)();
   Signature signature;
+  std::string (*program)() = &NextRelease;
 };
 
 class RefusedUpdate : public test::WholeStartTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
-  const std::string next_build = test::ReadFileBytes(test::NextLauncherExe());
+  const std::string next_build = GetParam().program();
   std::optional<std::string> signature;
   if (GetParam().signature == Signature::kTestKey)
     signature = test::SignRelease(test::TestReleaseKey(), "1.0.0.3", next_build);
@@ -42,6 +53,7 @@ TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
   UseDownloadHost(host.address());
   const fs::path exe = test::InstallLauncher(GetParam().launcher(), LauncherFolder(), L"Tarsel 登录器.exe");
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
+  const std::string launcher_bytes = test::ReadFileBytes(exe);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
 
   const HWND login = launcher.WaitForLoginWindow();
@@ -57,6 +69,7 @@ TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
   EXPECT_EQ(requests[1].bytes, test::LauncherRequest(host, test::kExecutablePath));  // no cookie was set
   EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
   EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
+  EXPECT_EQ(test::ReadFileBytes(exe), launcher_bytes) << "the launcher's own file is untouched";
   EXPECT_TRUE(test::ProcessesShowingALoginWindow({launcher.id()}).empty());
   EXPECT_FALSE(fs::exists(shortcut()));
 
@@ -65,7 +78,13 @@ TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signatures, RefusedUpdate,
-    ::testing::Values(RefusedCase{"ForgedWithAnotherKey", &test::LauncherExe, Signature::kOtherKey}),
+    ::testing::Values(RefusedCase{"ForgedWithAnotherKey", &test::LauncherExe, Signature::kOtherKey},
+                      // Correctly signed uploads that are no program of the version offered: never started.
+                      RefusedCase{"SignedButTruncated", &test::LauncherExe, Signature::kTestKey, &TruncatedRelease},
+                      RefusedCase{"SignedButAnotherVersion", &test::LauncherExe, Signature::kTestKey,
+                                  &ReleaseOfAnotherVersion},
+                      RefusedCase{"SignedButWithoutVersionRecord", &test::LauncherExe, Signature::kTestKey,
+                                  &ReleaseWithoutVersionRecord}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct NeverAcceptableCase {
