@@ -101,6 +101,18 @@ bool NeedUpdate(std::string_view local, std::string_view remote) {
   return false;
 }
 
+bool SameVersion(std::string_view a, std::string_view b) {
+  const auto a_parts = SplitVersionParts(a);
+  const auto b_parts = SplitVersionParts(b);
+  if (a_parts.size() != b_parts.size() || a_parts.empty()) return false;
+  for (size_t i = 0; i < a_parts.size(); ++i) {
+    const auto x = ParseInt32(a_parts[i]);
+    const auto y = ParseInt32(b_parts[i]);
+    if (!x || !y || *x != *y) return false;
+  }
+  return true;
+}
+
 std::string FormatFileVersion(uint32_t version_ms, uint32_t version_ls) {
   return std::to_string(version_ms >> 16) + "." + std::to_string(version_ms & 0xFFFF) + "." +
          std::to_string(version_ls >> 16) + "." + std::to_string(version_ls & 0xFFFF);

@@ -38,6 +38,10 @@ std::optional<int32_t> ParseInt32(std::string_view part);
 // convert that is not an integer.
 bool NeedUpdate(std::string_view local, std::string_view remote);
 
+// True when `a` and `b` name the same version by the same rule: as many parts, each the same number ("1.0.0.03"
+// is 1.0.0.3). Never throws: a part that does not convert makes the versions differ.
+bool SameVersion(std::string_view a, std::string_view b);
+
 // "a.b.c.d" from the four 16-bit numbers of a fixed file version.
 std::string FormatFileVersion(uint32_t version_ms, uint32_t version_ls);
 
