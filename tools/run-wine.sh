@@ -6,6 +6,8 @@
 #   tools/run.sh --wine --update   the download host offers the next version, signed with the test key: the
 #                                  launcher announces it, downloads it, hands over to the new copy, and the new
 #                                  copy takes over the old file name
+#   --dpi N (with either)          the display at N dots per inch (120 is 125 %, 144 is 150 %, 192 is 200 %), as
+#                                  a player's scaled display: the prefix's LogPixels, which Wine reads at start
 #
 # With a display (DISPLAY set) the launcher shows there and the player uses it; the script ends when the
 # launcher does. Without one it runs on a virtual display (Xvfb), drives the start itself (answers the update
@@ -26,12 +28,20 @@ shots="$demo/shots"
 linger_seconds=3
 
 update=false
-case "${1:-}" in
-  "") ;;
-  --update) update=true ;;
-  -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-  *) echo "usage: tools/run.sh --wine [--update]" >&2; exit 2 ;;
-esac
+dpi=96
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --update) update=true ;;
+    --dpi)
+      dpi=${2:-}
+      [[ "$dpi" =~ ^[0-9]+$ ]] && [ "$dpi" -ge 96 ] && [ "$dpi" -le 480 ] ||
+        { echo "run: --dpi takes dots per inch from 96 to 480" >&2; exit 2; }
+      shift ;;
+    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "usage: tools/run.sh --wine [--update] [--dpi N]" >&2; exit 2 ;;
+  esac
+  shift
+done
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -68,6 +78,17 @@ headless=false
 # those characters, and Debian's WenQuanYi Micro Hei (tools/setup.sh) stands in for SimSun.
 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /t REG_SZ \
   /d "WenQuanYi Micro Hei" /f >"$logs/fonts.log" 2>&1
+# The display's density: Wine reads it when its processes start, so the prefix's server starts again after it.
+if [ "$dpi" = 96 ]; then
+  /usr/lib/wine/wine64 reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >"$logs/dpi.log" 2>&1 || true
+else
+  /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    >"$logs/dpi.log" 2>&1
+fi
+/usr/lib/wine/wineserver64 -k </dev/null >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver64 -w </dev/null >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver64 -p </dev/null >>"$demo/wine/wineserver.log" 2>&1 || true
+echo "display density: $dpi dots per inch"
 
 # Runs the driver beside the launcher; its output goes through a file, as every Wine program's here.
 driver() {

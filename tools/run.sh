@@ -9,7 +9,8 @@
 #   tools/run.sh --wayland        the same start on Wayland: on your Wayland session when WAYLAND_DISPLAY is set,
 #                                 otherwise under weston (the reference compositor, with its panel) running headless
 #                                 in a virtual X display, driven and pictured as below
-#   tools/run.sh --wine [--update]  the Windows program under wine64 instead (tools/run-wine.sh)
+#   tools/run.sh --wine [--update] [--dpi N]  the Windows program under wine64 instead (tools/run-wine.sh), on a
+#                                 display of N dots per inch when given
 #
 # With a display (DISPLAY set) the launcher shows there and the player uses it: log in on the demo page (any
 # account), play with the game window, close it through its close button; the script ends when the launcher
@@ -26,20 +27,23 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 wine=false
 update=false
 wayland=false
-usage="usage: tools/run.sh [--wine] [--update] | --wayland"
-for argument in "$@"; do
+wine_arguments=()
+usage="usage: tools/run.sh [--wine [--dpi N]] [--update] | --wayland"
+while [ $# -gt 0 ]; do
+  argument=$1
   case "$argument" in
     --wine) wine=true ;;
-    --update) update=true ;;
+    --update) update=true; wine_arguments+=(--update) ;;
+    --dpi) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; wine_arguments+=(--dpi "$2"); shift ;;
     --wayland) wayland=true ;;
-    -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
+  shift
 done
 if $wayland && { $wine || $update; }; then echo "$usage" >&2; exit 2; fi
-if $wine; then
-  if $update; then exec "$root/tools/run-wine.sh" --update; else exec "$root/tools/run-wine.sh"; fi
-fi
+if $wine; then exec "$root/tools/run-wine.sh" "${wine_arguments[@]}"; fi
+if [[ " ${wine_arguments[*]} " == *" --dpi "* ]]; then echo "$usage" >&2; exit 2; fi
 
 build="${TARSEL_BUILD_ROOT:-$root/build}"
 tree="$build/linux"

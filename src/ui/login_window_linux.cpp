@@ -63,9 +63,10 @@ void TFormLogin::SetUpLoginWindow() {
   SetCaption(kApplicationTitle);
   SetColor(FormLogin->TransparentColorValue());
   CutOutAlongPicture();
+  // Known before the first navigation, whose address may already be the game site's server list.
+  hand_off_hosts_ = HandOffHosts();
   // The page loads while the rest of the start-up work goes on.
   browser->Navigate(LoginPageUrl());
-  hand_off_hosts_ = HandOffHosts();
 }
 
 void TFormLogin::CloseLoginWindow() { Close(); }

@@ -74,10 +74,12 @@ void TFormLogin::FormCreate() { RunStartupWork(*this); }
 void TFormLogin::SetUpLoginWindow() {
   SetCaption(Widen(kApplicationTitle));
   SetColor(FormLogin->TransparentColorValue());
+  // Known before the first navigation: the engine asks about it inside Navigate, and the login page's own
+  // address may already be the game site's server list.
+  hand_off_hosts_ = HandOffHosts();
   // The page loads while the rest of the start-up work goes on.
   browser->Navigate(Widen(LoginPageUrl()));
   TARSEL_STARTUP_MARK("login page asked");
-  hand_off_hosts_ = HandOffHosts();
 }
 
 void TFormLogin::CloseLoginWindow() { Close(); }

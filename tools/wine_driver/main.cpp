@@ -15,11 +15,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/texts.h"
+#include "core/display/dpi_scale.h"
 #include "core/layout/login_layout.h"
+#include "core/text/texts.h"
 #include "launcher_windows.h"
 #include "platform_win/files.h"
 #include "platform_win/text.h"
+#include "platform_win/window_dpi.h"
 #include "support/win/dialog_answerer.h"
 #include "update/exe_version_win.h"
 
@@ -51,7 +53,8 @@ int WaitLogin(double seconds) {
   }
   RECT at = {};
   GetWindowRect(window, &at);
-  const auto& hot_spot = tarsel::layout::kLoginCloseHotSpot;
+  // The window is laid out at its monitor's density, its hot spot with it.
+  const auto hot_spot = tarsel::display::ScaleRect(tarsel::layout::kLoginCloseHotSpot, tarsel::WindowDpi(window));
   const long hot_x = at.left + (hot_spot.left + hot_spot.right) / 2;
   const long hot_y = at.top + (hot_spot.top + hot_spot.bottom) / 2;
   Print(L"login window shown at " + std::to_wstring(at.left) + L"," + std::to_wstring(at.top) + L", " +

@@ -3,6 +3,7 @@
 #include "core/version/version_compare.h"
 
 namespace tarsel {
+
 bool RecordIsOfferedVersion(const PeFileVersion& record, std::string_view offered) {
   return record.parts && SameVersion(PeVersionText(*record.parts), offered);
 }
