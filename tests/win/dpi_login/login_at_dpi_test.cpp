@@ -225,7 +225,8 @@ TEST_F(LoginAtDpi, TheCloseHotSpotCoversItsScaledPixelsAndShowsTheHoverLookDrawn
 }
 
 TEST_F(LoginAtDpi, At192ThePictureIsThe2xArtNotThe1xEnlarged) {
-  if (dpi_ != 192) GTEST_SKIP() << "the 2x art is drawn as it is at 192 DPI only";
+  // Only the 192 DPI run holds this test (the others filter it out), since only there is the 2x art drawn as it is.
+  ASSERT_EQ(dpi_, 192);
   const gfx::Image& art = Skin(SkinId::kLoginBackground, 2);
   const gfx::Image enlarged = gfx::Enlarged(Skin(SkinId::kLoginBackground, 1), 2);
   const gfx::Image shot = test::CaptureScreen({rect_.left, rect_.top, rect_.left + VisibleWidth(), rect_.bottom});
