@@ -9,8 +9,8 @@
 //                                            and for the Windows client under Wine)
 //   http_download_bench --client PORT PATH   one download by our client
 //   http_download_bench --libcurl PORT PATH  one download by libcurl into a growing memory buffer
-//   http_download_bench --fill               only fill 64 MiB of fresh memory as the client's body does: the
-//                                            floor that any client holding the body pays (no network at all)
+//   http_download_bench --fill               only fill 64 MiB of fresh memory page fault by page fault, as a
+//                                            client that lets its writes fault the pages in pays (no network)
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -202,7 +202,7 @@ int Listen(std::string* port) {
 
 }  // namespace
 
-// The body's memory alone: reserved at once and written in receive-sized pieces, as a download by length does.
+// The body's memory alone: reserved at once and written in receive-sized pieces, each page faulted in by the write.
 int FillOnce() {
   std::string body;
   body.reserve(kBodyBytes);

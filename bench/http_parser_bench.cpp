@@ -31,10 +31,10 @@ std::string LengthResponse(const std::string& body) {
 }
 
 // Feeds `response` in pieces of `piece` bytes (0: whole) to FeedResponse; the body it gives.
-std::string ByFeed(const std::string& response, size_t piece) {
+tarsel::http::BodyBuffer ByFeed(const std::string& response, size_t piece) {
   tarsel::http::ResponseState state{};
   const tarsel::http::ResponseLimits limits;
-  std::string body;
+  tarsel::http::BodyBuffer body;
   const size_t step = piece == 0 ? response.size() : piece;
   for (size_t at = 0; at < response.size(); at += step) {
     const auto parsed = tarsel::http::FeedResponse(
@@ -46,10 +46,10 @@ std::string ByFeed(const std::string& response, size_t piece) {
 
 // The same through the body's own storage: each "receive" copies at most `piece` bytes into the room the
 // parser opens, as a socket would; the head goes through FeedResponse.
-std::string InPlace(const std::string& response, size_t piece) {
+tarsel::http::BodyBuffer InPlace(const std::string& response, size_t piece) {
   tarsel::http::ResponseState state{};
   const tarsel::http::ResponseLimits limits;
-  std::string body;
+  tarsel::http::BodyBuffer body;
   const size_t step = piece == 0 ? response.size() : piece;
   size_t at = 0;
   while (at < response.size()) {
@@ -62,7 +62,7 @@ std::string InPlace(const std::string& response, size_t piece) {
       continue;
     }
     const size_t take = std::min({step, room.size, response.size() - at});
-    std::memcpy(body.data() + room.offset, response.data() + at, take);
+    std::memcpy(body.spare(), response.data() + at, take);
     at += take;
     if (tarsel::http::CloseBodyInput(state, body, room, take, limits).status != ParseStatus::kNeedMore) break;
   }
@@ -73,7 +73,7 @@ struct Case {
   const char* framing;
   const std::string* response;
   const char* path;
-  std::string (*run)(const std::string&, size_t);
+  tarsel::http::BodyBuffer (*run)(const std::string&, size_t);
   size_t piece;
 };
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::vector<double> rates;
     for (int i = 0; i < runs; ++i) {
       const auto start = std::chrono::steady_clock::now();
-      const std::string decoded = c.run(*c.response, c.piece);
+      const tarsel::http::BodyBuffer decoded = c.run(*c.response, c.piece);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (decoded != body) ++failures;
       rates.push_back(static_cast<double>(c.response->size()) / seconds / 1e9);

@@ -13,16 +13,16 @@ using tarsel::http::ParseStatus;
 struct Outcome {
   ParseStatus status;
   size_t consumed;
-  std::string body;
+  tarsel::http::BodyBuffer body;
 };
 
-tarsel::http::ParseStep DecodeInPlace(tarsel::http::ChunkedState& state, std::string_view piece, std::string& body,
+tarsel::http::ParseStep DecodeInPlace(tarsel::http::ChunkedState& state, std::string_view piece, tarsel::http::BodyBuffer& body,
                                       const tarsel::http::ResponseLimits& limits) {
   std::string bytes(piece);
   size_t kept = 0;
   const auto step = tarsel::http::DecodeChunkedInPlace(state, bytes.data(), bytes.size(), &kept, limits);
   if (kept > step.consumed) tarsel::fuzz::Mismatch();
-  body.append(bytes, 0, kept);
+  body.Append(std::string_view(bytes).substr(0, kept));
   return step;
 }
 
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Outcome whole = Decode({input}, limits, false);
   for (const Outcome& other : {Decode(pieces, limits, false), Decode({input}, limits, true), Decode(pieces, limits, true)}) {
     if (whole.status != other.status) tarsel::fuzz::Mismatch();
-    if (whole.status != ParseStatus::kError && (whole.body != other.body || whole.consumed != other.consumed))
+    if (whole.status != ParseStatus::kError && (whole.body != other.body.view() || whole.consumed != other.consumed))
       tarsel::fuzz::Mismatch();
   }
   return 0;

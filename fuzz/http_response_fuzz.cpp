@@ -17,14 +17,14 @@ using tarsel::http::ParseStatus;
 struct Outcome {
   ParseStatus status;
   size_t consumed;
-  std::string body;
+  tarsel::http::BodyBuffer body;
   int http_status;
   bool reusable;
 };
 
 // One piece through FeedResponse, or, with `into_body`, through as many rooms as it takes once the parser
 // opens them (a receive fills a room only partly when the piece ends first).
-tarsel::http::ParseStep Deliver(tarsel::http::ResponseState& state, std::string_view piece, std::string& body,
+tarsel::http::ParseStep Deliver(tarsel::http::ResponseState& state, std::string_view piece, tarsel::http::BodyBuffer& body,
                                 const tarsel::http::ResponseLimits& limits, bool into_body) {
   tarsel::http::ParseStep total;
   while (!piece.empty()) {
@@ -34,7 +34,7 @@ tarsel::http::ParseStep Deliver(tarsel::http::ResponseState& state, std::string_
     size_t offered = piece.size();
     if (room.size > 0) {
       offered = std::min(offered, room.size);
-      std::memcpy(body.data() + room.offset, piece.data(), offered);
+      std::memcpy(body.spare(), piece.data(), offered);
       step = tarsel::http::CloseBodyInput(state, body, room, offered, limits);
     } else {
       step = tarsel::http::FeedResponse(state, piece, body, limits);
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Outcome& other : {Parse(pieces, limits, false), Parse({input}, limits, true), Parse(pieces, limits, true)}) {
     if (whole.status != other.status) tarsel::fuzz::Mismatch();
     if (whole.status == ParseStatus::kDone &&
-        (whole.body != other.body || whole.consumed != other.consumed || whole.http_status != other.http_status ||
+        (whole.body != other.body.view() || whole.consumed != other.consumed || whole.http_status != other.http_status ||
          whole.reusable != other.reusable))
       tarsel::fuzz::Mismatch();
   }

@@ -5,13 +5,14 @@
 
 #include "core/http/body_input.h"
 #include "core/http/response_parser.h"
+#include "net/fresh_pages.h"
 
 namespace tarsel::net {
 namespace {
 
 // Bytes asked of the socket at once: large enough that a fast download takes few system calls.
 constexpr size_t kReceiveBytes = 256 * 1024;
-// The head, and the odd chunk framing that finds no spare room in the body, arrive here.
+// The head, and the odd chunk framing that finds no spare room after the body, arrive here.
 constexpr size_t kHeadBufferBytes = 16 * 1024;
 
 http::ResponseLimits ParserLimits(const HttpLimits& limits) {
@@ -46,7 +47,7 @@ bool SendAll(TcpSocket& socket, const std::string& request, const HttpLimits& li
 // The response as it arrives: the head through a small buffer, the body straight into its own storage.
 class ResponseReader {
  public:
-  ResponseReader(const HttpLimits& limits, std::string& body)
+  ResponseReader(const HttpLimits& limits, http::BodyBuffer& body)
       : limits_(ParserLimits(limits)), body_(body), head_buffer_(std::make_unique<char[]>(kHeadBufferBytes)) {}
 
   // One receive from the socket, taken by the parser.
@@ -64,12 +65,8 @@ class ResponseReader {
       return step;
     }
     Step step;
-    try {
-      step.received = socket.Receive(body_.data() + room.offset, room.size);
-    } catch (...) {
-      http::CloseBodyInput(parser_, body_, room, 0, limits_);
-      throw;
-    }
+    PopulateForWriting(body_.spare(), room.size);
+    step.received = socket.Receive(body_.spare(), room.size);
     step.parsed = http::CloseBodyInput(parser_, body_, room, step.received.bytes, limits_);
     return step;
   }
@@ -78,15 +75,10 @@ class ResponseReader {
 
  private:
   const http::ResponseLimits limits_;
-  std::string& body_;
+  http::BodyBuffer& body_;
   http::ResponseState parser_{};
   const std::unique_ptr<char[]> head_buffer_;
 };
-
-// The body's storage may hold room for the next receive at its end.
-uint64_t BodySoFar(const std::string& body, const http::ResponseState& parser) {
-  return body.size() - std::min(body.size(), parser.spare_room);
-}
 
 }  // namespace
 
@@ -137,9 +129,9 @@ ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const Htt
           head_checked = true;
           if (check_head) check_head(parser.head);
           if (progress && parser.phase == http::ResponsePhase::kBodyByLength)
-            progress->body_length = BodySoFar(result.body, parser) + parser.body_left;
+            progress->body_length = result.body.size() + parser.body_left;
         }
-        if (progress) progress->body_bytes = BodySoFar(result.body, parser);
+        if (progress) progress->body_bytes = result.body.size();
         if (step.parsed.status == http::ParseStatus::kDone) {
           // Bytes after the response were never asked for: the connection's state is unknown, so it is not reused.
           result.reusable = http::ConnectionReusable(parser) && step.parsed.consumed == step.received.bytes;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/http/body_buffer.h"
 #include "core/http/response_head.h"
 #include "net/http_client.h"
 #include "net/socket.h"
@@ -19,7 +20,7 @@ struct ExchangeResult {
     kClosedBeforeResponse,
   };
   Outcome outcome = Outcome::kComplete;
-  std::string body;
+  http::BodyBuffer body;
   bool reusable = false;  // the connection may carry the next request
 };
 

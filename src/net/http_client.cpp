@@ -46,11 +46,11 @@ HttpClient::HttpClient(Endpoint server, MessagePump pump, HttpLimits limits)
 
 HttpClient::~HttpClient() = default;
 
-std::string HttpClient::Get(const std::string& path) { return Get(path, state_->limits); }
+http::BodyBuffer HttpClient::Get(const std::string& path) { return Get(path, state_->limits); }
 
-std::string HttpClient::Get(const std::string& path, const HttpLimits& limits) { return Get(path, limits, nullptr); }
+http::BodyBuffer HttpClient::Get(const std::string& path, const HttpLimits& limits) { return Get(path, limits, nullptr); }
 
-std::string HttpClient::Get(const std::string& path, const HttpLimits& limits, TransferProgress* progress) {
+http::BodyBuffer HttpClient::Get(const std::string& path, const HttpLimits& limits, TransferProgress* progress) {
   State& s = *state_;
   NotReentered guard(s.busy);
   const std::string request =

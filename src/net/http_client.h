@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/http/body_buffer.h"
+
 namespace tarsel::net {
 
 // Every failed transfer: name resolution, connection, a time limit, a failing status or redirect,
@@ -82,11 +84,11 @@ class HttpClient {
   // (or TransferAbandoned when the pump reports a quit request).
   // Cookies set by earlier responses go back when they match the URL; the connection is kept for the next
   // Get unless the server closed it or said it would.
-  std::string Get(const std::string& path);
+  http::BodyBuffer Get(const std::string& path);
   // The same under limits of its own, for fetches that need other ones than the client's.
-  std::string Get(const std::string& path, const HttpLimits& limits);
+  http::BodyBuffer Get(const std::string& path, const HttpLimits& limits);
   // The same, keeping `progress` (when given) up to date while the body arrives.
-  std::string Get(const std::string& path, const HttpLimits& limits, TransferProgress* progress);
+  http::BodyBuffer Get(const std::string& path, const HttpLimits& limits, TransferProgress* progress);
 
  private:
   struct State;

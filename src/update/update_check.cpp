@@ -28,7 +28,7 @@ net::Endpoint DownloadEndpoint() {
 }
 
 // A failed transfer is told to the player; one abandoned because the program is ending is not.
-std::optional<std::string> Fetch(net::HttpClient& client, const char* path, const net::HttpLimits& limits,
+std::optional<http::BodyBuffer> Fetch(net::HttpClient& client, const char* path, const net::HttpLimits& limits,
                                  net::TransferProgress* progress = nullptr) {
   try {
     return client.Get(path, limits, progress);
@@ -56,9 +56,9 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
     ShowInformation(kNetworkFailure);
     return UpdateCheckOutcome::kEndHandler;
   }
-  std::optional<std::string> manifest = Fetch(*client, kReleasePaths.manifest, limits.manifest);
+  std::optional<http::BodyBuffer> manifest = Fetch(*client, kReleasePaths.manifest, limits.manifest);
   if (!manifest) return UpdateCheckOutcome::kEndHandler;
-  const ManifestValues offered = ReadManifest(std::move(*manifest));
+  const ManifestValues offered = ReadManifest(manifest->str());
 
   // A build without a release key can accept no update, so it asks the player for none.
   const std::string local = GetExeFileVersion();
@@ -71,7 +71,7 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
 
   ShowInformation(kUpdateNoticeBefore + offered.current_version + kUpdateNoticeAfter);
 
-  std::optional<std::string> executable;
+  std::optional<http::BodyBuffer> executable;
   {
     // A long download shows its progress; the window is gone before the download is checked.
     DownloadWatch watch;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/http/body_buffer.h"
 #include "update/update_limits.h"
 
 namespace tarsel {
@@ -46,7 +47,7 @@ ManifestValues ReadManifest(std::string body);
 // closes the login window when the platform's way of handing over keeps this process going for a while. False,
 // with nothing of the download left on disk and nothing started, when the executable does not prove to be the
 // program of `offered_version` (a correctly signed but broken or mislabelled upload).
-bool HandOverToNewCopy(std::string executable, std::string_view offered_version,
+bool HandOverToNewCopy(http::BodyBuffer executable, std::string_view offered_version,
                        const std::function<void()>& close_login_window);
 
 }  // namespace tarsel

@@ -53,14 +53,13 @@ ManifestValues ReadManifest(std::string body) {
   return values;
 }
 
-bool HandOverToNewCopy(std::string executable, std::string_view offered_version, const std::function<void()>&) {
+bool HandOverToNewCopy(http::BodyBuffer executable, std::string_view offered_version, const std::function<void()>&) {
   const std::string self = ExecutablePath();
   {
     // Run from its temporary name first: only a program that starts and names the version offered takes the
     // launcher's name, so a broken upload can never stop the launcher from starting (and updating) again.
     StagedFile staged(self, executable, 0755);
-    executable.clear();
-    executable.shrink_to_fit();
+    executable.Release();
     const std::optional<std::string> answer =
         OutputOfProgram(staged.temporary_path(), {"--version"}, kNewVersionAnswerLimit, kMaxVersionAnswer);
     if (!answer || !AnswerIsOfferedVersion(*answer, offered_version)) return false;

@@ -54,14 +54,14 @@ ManifestValues ReadManifest(std::string body) {
   return values;
 }
 
-bool HandOverToNewCopy(std::string executable, std::string_view offered_version,
+bool HandOverToNewCopy(http::BodyBuffer executable, std::string_view offered_version,
                        const std::function<void()>& close_login_window) {
   // Read as the launcher reads its own version, before a byte is written: a signed upload that is cut short or
   // built as another version is never started, so it cannot leave a launcher that updates at every start.
   if (!RecordIsOfferedVersion(ReadPeFileVersion(executable), offered_version)) return false;
   const std::wstring new_copy = ExecutablePath() + L"_update.exe";
   WriteWholeFile(new_copy, executable);
-  executable.clear();
+  executable.Release();
   StartNewCopy(new_copy);
   close_login_window();
   return true;

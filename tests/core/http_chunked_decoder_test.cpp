@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/http/chunked_decoder.h"
+#include "support/body_printing.h"
 
 namespace tarsel::http {
 namespace {
@@ -61,7 +62,7 @@ class ChunkedDecoderTable : public ::testing::TestWithParam<ChunkedCase> {
  protected:
   static void Run(const ChunkedCase& c, size_t piece) {
     ChunkedState state{};
-    std::string body;
+    BodyBuffer body;
     size_t offset = 0;
     ParseStep step;
     while (offset < c.bytes.size()) {
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ChunkedInPlaceTable, ::testing::ValuesIn(kCases
 
 TEST(ChunkedDecoder, NeedsMoreUntilTheLastChunk) {
   ChunkedState state{};
-  std::string body;
+  BodyBuffer body;
   EXPECT_EQ(DecodeChunked(state, "5\r\nhel", body, {}).status, ParseStatus::kNeedMore);
   EXPECT_EQ(DecodeChunked(state, "lo\r\n", body, {}).status, ParseStatus::kNeedMore);
   EXPECT_EQ(DecodeChunked(state, "0\r\n", body, {}).status, ParseStatus::kNeedMore);
@@ -140,11 +141,11 @@ TEST(ChunkedDecoder, RefusesASizeThatWouldPassTheCapBeforeItsData) {
   ResponseLimits limits;
   limits.max_body_bytes = 8;
   ChunkedState state{};
-  std::string body;
+  BodyBuffer body;
   EXPECT_EQ(DecodeChunked(state, "5\r\nhello\r\n", body, limits).status, ParseStatus::kNeedMore);
   // Three more bytes fit; four do not, and the error comes at the size line, before any data.
   ChunkedState fits = state;
-  std::string fits_body = body;
+  BodyBuffer fits_body(body.view());
   EXPECT_EQ(DecodeChunked(fits, "3\r\nabc\r\n0\r\n\r\n", fits_body, limits).status, ParseStatus::kDone);
   EXPECT_EQ(DecodeChunked(state, "4\r\n", body, limits).status, ParseStatus::kError);
   EXPECT_EQ(body, "hello");

@@ -5,6 +5,7 @@
 
 #include "core/http/body_input.h"
 #include "core/http/response_parser.h"
+#include "support/body_printing.h"
 
 namespace tarsel::http {
 namespace {
@@ -140,7 +141,7 @@ class ResponseParserTable : public ::testing::TestWithParam<ResponseCase> {
   // the close.
   static void Run(const ResponseCase& c, size_t piece, Delivery delivery = Delivery::kFed) {
     ResponseState state{};
-    std::string body;
+    BodyBuffer body;
     size_t offset = 0;
     ParseStep step;
     while (offset < c.bytes.size()) {
@@ -149,7 +150,7 @@ class ResponseParserTable : public ::testing::TestWithParam<ResponseCase> {
       size_t size = std::min(piece, c.bytes.size() - offset);
       if (room.size > 0) {
         size = std::min(size, room.size);
-        std::memcpy(body.data() + room.offset, c.bytes.data() + offset, size);
+        std::memcpy(body.spare(), c.bytes.data() + offset, size);
         step = CloseBodyInput(state, body, room, size, c.limits);
       } else {
         step = FeedResponse(state, std::string_view(c.bytes).substr(offset, size), body, c.limits);
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Responses, ResponseParserTable, ::testing::ValuesIn(kCa
 
 TEST(ResponseParser, KeepsTheFinalHeadOnly) {
   ResponseState state{};
-  std::string body = "";
+  BodyBuffer body;
   const std::string bytes =
       "HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\nHTTP/1.1 200 Fine\r\nSet-Cookie: a=1\r\nset-cookie: b=2\r\n"
       "Content-Length: 0\r\n\r\n";
@@ -212,7 +213,7 @@ TEST(ResponseParser, KeepsTheFinalHeadOnly) {
 
 TEST(ResponseParser, HeadIsCompleteBeforeTheBody) {
   ResponseState state{};
-  std::string body = "";
+  BodyBuffer body;
   FeedResponse(state, "HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\nsome", body, {});
   EXPECT_TRUE(state.HeadComplete());
   EXPECT_EQ(state.head.status, 404);
@@ -224,7 +225,7 @@ TEST(ResponseParser, HeaderBlockJustUnderTheLimitPasses) {
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nX: " + std::string(21, 'a') + "\r\n\r\n";
   ASSERT_EQ(head.size(), 64u);
   ResponseState state{};
-  std::string body = "";
+  BodyBuffer body;
   EXPECT_EQ(FeedResponse(state, head, body, limits).status, ParseStatus::kDone);
   ResponseState longer{};
   EXPECT_EQ(FeedResponse(longer, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nX: " + std::string(22, 'a') + "\r\n\r\n",

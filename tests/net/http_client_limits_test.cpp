@@ -8,6 +8,7 @@
 #include "net/http_client.h"
 #include "support/process_cpu_time.h"
 #include "support/recording_http_host.h"
+#include "support/body_printing.h"
 
 namespace tarsel::net {
 namespace {
@@ -40,7 +41,7 @@ TEST(HttpClientUrgentData, NeitherSpinsNorStopsServingTheWindows) {
 
   const auto cpu_before = test::ProcessCpuTime();
   const auto start = Clock::now();
-  std::optional<std::string> received;
+  std::optional<http::BodyBuffer> received;
   try {
     received = client.Get("/file");
   } catch (const NetworkError& e) {

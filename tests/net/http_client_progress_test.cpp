@@ -7,6 +7,7 @@
 
 #include "net/http_client.h"
 #include "support/recording_http_host.h"
+#include "support/body_printing.h"
 
 namespace tarsel::net {
 namespace {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "support/recording_http_host.h"
+#include "support/body_printing.h"
 
 namespace tarsel::net {
 namespace {
@@ -301,7 +302,7 @@ TEST_P(ResponseTable, GivesTheWholeBodyOrFails) {
   limits.max_body_bytes = c.max_body_bytes;
   auto client = ClientFor(host, {}, limits);
   if (c.succeeds) {
-    std::string body;
+    http::BodyBuffer body;
     ASSERT_NO_THROW(body = client.Get("/file"));
     EXPECT_EQ(body.size(), c.body.size());
     EXPECT_TRUE(body == c.body);

@@ -1,24 +1,26 @@
-// How a body of unknown size (chunked, or running until the close) grows its storage. std::string alone
-// doubles, copying the whole body at each step; growing fourfold copies a third as much, and the part
-// not yet written costs address space only. Where the address space cannot give that much (a 32-bit
-// process with a large body), the body grows by what it needs instead.
+// How a body of unknown size (chunked, or running until the close) grows its storage: it doubles, up to the
+// limit on the body. Growing costs no copy where realloc remaps (see body_buffer.h), and the part not yet
+// written costs address space only. Where the address space cannot give that much (a 32-bit process with a
+// large body), the body grows by what it needs instead.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <string>
+
+#include "core/http/body_buffer.h"
 
 namespace tarsel::http {
 
-inline void ReserveForGrowth(std::string& body, size_t needed, uint64_t cap) {
+inline void ReserveForGrowth(BodyBuffer& body, size_t needed, uint64_t cap) {
   if (needed <= body.capacity()) return;
-  constexpr size_t kGrowthFactor = 4;
-  const uint64_t generous = std::max<uint64_t>(needed, std::min<uint64_t>(cap, uint64_t{body.capacity()} * kGrowthFactor));
+  constexpr size_t kGrowthFactor = 2;
+  const uint64_t generous =
+      std::max<uint64_t>(needed, std::min<uint64_t>(cap, uint64_t{body.capacity()} * kGrowthFactor));
   try {
-    body.reserve(static_cast<size_t>(std::min<uint64_t>(generous, SIZE_MAX / 2)));
+    body.Reserve(static_cast<size_t>(std::min<uint64_t>(generous, SIZE_MAX / 2)));
   } catch (const std::bad_alloc&) {
-    body.reserve(needed);
+    body.Reserve(needed);
   }
 }
 

@@ -7,40 +7,31 @@
 namespace tarsel::http {
 namespace {
 
-// How far a chunked room reaches past the current chunk's data at least: the line end, the next size
-// line and some of the next chunk. The room reaches on to the size the caller prefers where the body's
-// capacity allows: data after a chunk's framing then moves back by the framing's few bytes, within memory
-// the receive has just written, which costs far less than a receive more per chunk.
-constexpr size_t kChunkLookaheadBytes = 4096;
+// How far a chunked room reaches past the current chunk's data. Every byte after the framing in one receive
+// is moved back over it (by a few bytes, which is slow to do), so past a large chunk the room takes the framing
+// and barely more: one receive per chunk costs less than moving the next chunk's data. Past a small chunk it
+// reaches further, so that one receive brings several small chunks.
+constexpr size_t kFramingLookaheadBytes = 64;
+constexpr size_t kSmallChunksLookaheadBytes = 4096;
 // A chunk's framing is read into the body's spare capacity only when it has at least this much.
 constexpr size_t kLeastFramingRoom = 64;
 
-// The body so far ends where the spare room starts.
-size_t DataEnd(const ResponseState& state, const std::string& body) { return body.size() - state.spare_room; }
-
-// Room for `size` bytes after the body so far. The string is zero-filled only where it grows: spare room
-// left by an earlier receive is used again, so each byte is written once before the socket writes it.
-BodyRoom Grow(ResponseState& state, std::string& body, size_t size, uint64_t cap) {
-  const size_t offset = DataEnd(state, body);
-  ReserveForGrowth(body, offset + size, cap);
-  if (offset + size > body.size()) body.resize(offset + size);
-  state.spare_room = body.size() - offset;
-  return {offset, size};
+BodyRoom Grow(BodyBuffer& body, size_t size, uint64_t cap) {
+  ReserveForGrowth(body, body.size() + size, cap);
+  return {size};
 }
 
-BodyRoom ChunkedRoom(ResponseState& state, std::string& body, size_t preferred, uint64_t cap) {
+BodyRoom ChunkedRoom(const ResponseState& state, BodyBuffer& body, size_t preferred, uint64_t cap) {
   const ChunkedState& chunked = state.chunked;
-  const size_t end = DataEnd(state, body);
   if (chunked.phase == ChunkedPhase::kData) {
     const size_t data = static_cast<size_t>(std::min<uint64_t>(chunked.chunk_size, preferred));
-    ReserveForGrowth(body, end + data, cap);
-    const size_t spare = body.capacity() - end - data;
-    return Grow(state, body, data + std::min(spare, std::max(kChunkLookaheadBytes, preferred - data)), cap);
+    const size_t lookahead = data < kSmallChunksLookaheadBytes ? kSmallChunksLookaheadBytes : kFramingLookaheadBytes;
+    return Grow(body, data + lookahead, cap);
   }
   if (chunked.phase == ChunkedPhase::kDone || chunked.phase == ChunkedPhase::kError) return {};
-  const size_t spare = body.capacity() - end;
+  const size_t spare = body.capacity() - body.size();
   if (spare < kLeastFramingRoom) return {};
-  return Grow(state, body, std::min(spare, preferred), cap);
+  return {std::min({spare, preferred, kSmallChunksLookaheadBytes})};
 }
 
 ParseStep Fail(ResponseState& state, const char* why, size_t consumed) {
@@ -49,28 +40,16 @@ ParseStep Fail(ResponseState& state, const char* why, size_t consumed) {
   return {ParseStatus::kError, consumed};
 }
 
-// The body so far is `kept` bytes of the room: the rest stays as spare room while more may come.
-void Keep(ResponseState& state, std::string& body, BodyRoom room, size_t kept, bool more_may_come) {
-  if (more_may_come) {
-    state.spare_room = body.size() - (room.offset + kept);
-  } else {
-    body.resize(room.offset + kept);
-    state.spare_room = 0;
-  }
-}
-
 }  // namespace
 
-BodyRoom OpenBodyInput(ResponseState& state, std::string& body, size_t preferred, const ResponseLimits& limits) {
+BodyRoom OpenBodyInput(ResponseState& state, BodyBuffer& body, size_t preferred, const ResponseLimits& limits) {
   switch (state.phase) {
     case ResponsePhase::kBodyByLength:
-      return Grow(state, body, static_cast<size_t>(std::min<uint64_t>(state.body_left, preferred)),
-                  limits.max_body_bytes);
+      return Grow(body, static_cast<size_t>(std::min<uint64_t>(state.body_left, preferred)), limits.max_body_bytes);
     case ResponsePhase::kBodyUntilClose: {
       // One byte beyond the cap is room enough to see that the body is too large.
-      const size_t end = DataEnd(state, body);
-      const uint64_t to_cap = limits.max_body_bytes - std::min<uint64_t>(limits.max_body_bytes, end);
-      return Grow(state, body, static_cast<size_t>(std::min<uint64_t>(to_cap + 1, preferred)), limits.max_body_bytes);
+      const uint64_t to_cap = limits.max_body_bytes - std::min<uint64_t>(limits.max_body_bytes, body.size());
+      return Grow(body, static_cast<size_t>(std::min<uint64_t>(to_cap + 1, preferred)), limits.max_body_bytes);
     }
     case ResponsePhase::kBodyChunked:
       return ChunkedRoom(state, body, preferred, limits.max_body_bytes);
@@ -79,31 +58,28 @@ BodyRoom OpenBodyInput(ResponseState& state, std::string& body, size_t preferred
   }
 }
 
-ParseStep CloseBodyInput(ResponseState& state, std::string& body, BodyRoom room, size_t received,
+ParseStep CloseBodyInput(ResponseState& state, BodyBuffer& body, BodyRoom room, size_t received,
                          const ResponseLimits& limits) {
   received = std::min(received, room.size);
-  // Nothing received: the peer may have closed, and the caller then wants the body as it is.
-  const bool more_may_come = received > 0;
   switch (state.phase) {
     case ResponsePhase::kBodyByLength:
       state.body_left -= received;
+      body.Commit(received);
       if (state.body_left == 0) state.phase = ResponsePhase::kDone;
-      Keep(state, body, room, received, more_may_come && state.body_left > 0);
       return {state.body_left == 0 ? ParseStatus::kDone : ParseStatus::kNeedMore, received};
     case ResponsePhase::kBodyUntilClose:
-      if (room.offset + received > limits.max_body_bytes) return Fail(state, "body larger than the limit", received);
-      Keep(state, body, room, received, more_may_come);
+      if (body.size() + received > limits.max_body_bytes) return Fail(state, "body larger than the limit", received);
+      body.Commit(received);
       return {ParseStatus::kNeedMore, received};
     case ResponsePhase::kBodyChunked: {
       size_t kept = 0;
-      const ParseStep step = DecodeChunkedInPlace(state.chunked, body.data() + room.offset, received, &kept, limits);
-      Keep(state, body, room, kept, more_may_come && step.status == ParseStatus::kNeedMore);
+      const ParseStep step = DecodeChunkedInPlace(state.chunked, body.spare(), received, &kept, limits);
+      body.Commit(kept);
       if (step.status == ParseStatus::kError) return Fail(state, state.chunked.error, step.consumed);
       if (step.status == ParseStatus::kDone) state.phase = ResponsePhase::kDone;
       return step;
     }
     default:
-      Keep(state, body, room, 0, false);
       return {state.phase == ResponsePhase::kError ? ParseStatus::kError : ParseStatus::kDone, 0};
   }
 }

@@ -155,10 +155,10 @@ ParseStep Decode(ChunkedState& state, std::string_view input, const ResponseLimi
 
 }  // namespace
 
-ParseStep DecodeChunked(ChunkedState& state, std::string_view input, std::string& body, const ResponseLimits& limits) {
+ParseStep DecodeChunked(ChunkedState& state, std::string_view input, BodyBuffer& body, const ResponseLimits& limits) {
   return Decode(state, input, limits, [&](const char* data, size_t size) {
     ReserveForGrowth(body, body.size() + size, limits.max_body_bytes);
-    body.append(data, size);
+    body.Append(std::string_view(data, size));
   });
 }
 

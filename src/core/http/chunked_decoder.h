@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/http/body_buffer.h"
 #include "core/http/parse_step.h"
 
 namespace tarsel::http {
@@ -42,7 +43,7 @@ inline constexpr size_t kMaxChunkLineBytes = 4096;
 // Appends the chunk data found in `input` to `body`. kDone once the last chunk and the trailer have
 // ended; `consumed` then stops after the final line end. A body that would pass limits.max_body_bytes
 // or a trailer block over limits.max_header_bytes is an error.
-ParseStep DecodeChunked(ChunkedState& state, std::string_view input, std::string& body, const ResponseLimits& limits);
+ParseStep DecodeChunked(ChunkedState& state, std::string_view input, BodyBuffer& body, const ResponseLimits& limits);
 
 // The same over bytes that already lie where the body goes: the chunk data among the `size` bytes at
 // `data` is moved to their front, framing dropped, and *kept tells how many bytes of data are there now.

@@ -117,7 +117,7 @@ Framing ReadFraming(const ResponseHead& head) {
 bool HasNoBody(int status) { return (status >= 100 && status <= 199) || status == 204 || status == 304; }
 
 // The header block has ended: skip an interim 100, or decide how the body is framed.
-ParseStep EndHead(ResponseState& state, std::string& body, const ResponseLimits& limits, size_t consumed) {
+ParseStep EndHead(ResponseState& state, BodyBuffer& body, const ResponseLimits& limits, size_t consumed) {
   if (state.head.status == 100) {
     state.head = ResponseHead{};
     state.phase = ResponsePhase::kStatusLine;
@@ -135,7 +135,7 @@ ParseStep EndHead(ResponseState& state, std::string& body, const ResponseLimits&
     if (framing.length > limits.max_body_bytes) return Fail(state, "body larger than the limit", consumed);
     state.body_left = framing.length;
     // The body is kept whole anyway: one allocation instead of a series of copies as it grows.
-    body.reserve(body.size() + static_cast<size_t>(framing.length));
+    body.Reserve(body.size() + static_cast<size_t>(framing.length));
     state.phase = framing.length == 0 ? ResponsePhase::kDone : ResponsePhase::kBodyByLength;
     if (framing.length == 0) return {ParseStatus::kDone, consumed};
   } else {
@@ -146,7 +146,7 @@ ParseStep EndHead(ResponseState& state, std::string& body, const ResponseLimits&
 }
 
 // One whole line of the header block, its line end removed.
-ParseStep TakeLine(ResponseState& state, std::string_view line, std::string& body, const ResponseLimits& limits,
+ParseStep TakeLine(ResponseState& state, std::string_view line, BodyBuffer& body, const ResponseLimits& limits,
                    size_t consumed) {
   if (line.find('\r') != std::string_view::npos || line.find('\0') != std::string_view::npos)
     return Fail(state, "stray control character in the header block", consumed);
@@ -162,8 +162,7 @@ ParseStep TakeLine(ResponseState& state, std::string_view line, std::string& bod
 
 }  // namespace
 
-ParseStep FeedResponse(ResponseState& state, std::string_view input, std::string& body, const ResponseLimits& limits) {
-  body.resize(body.size() - std::exchange(state.spare_room, 0));
+ParseStep FeedResponse(ResponseState& state, std::string_view input, BodyBuffer& body, const ResponseLimits& limits) {
   size_t i = 0;
   while (i < input.size()) {
     switch (state.phase) {
@@ -189,7 +188,7 @@ ParseStep FeedResponse(ResponseState& state, std::string_view input, std::string
       }
       case ResponsePhase::kBodyByLength: {
         const size_t take = static_cast<size_t>(std::min<uint64_t>(state.body_left, input.size() - i));
-        body.append(input.data() + i, take);
+        body.Append(input.substr(i, take));
         i += take;
         state.body_left -= take;
         if (state.body_left == 0) {
@@ -212,7 +211,7 @@ ParseStep FeedResponse(ResponseState& state, std::string_view input, std::string
         const size_t take = input.size() - i;
         if (body.size() + take > limits.max_body_bytes) return Fail(state, "body larger than the limit", i);
         ReserveForGrowth(body, body.size() + take, limits.max_body_bytes);
-        body.append(input.data() + i, take);
+        body.Append(input.substr(i, take));
         i += take;
         break;
       }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/http/body_buffer.h"
 #include "core/http/chunked_decoder.h"
 #include "core/http/parse_step.h"
 #include "core/http/response_head.h"
@@ -32,9 +33,6 @@ struct ResponseState {
   uint64_t body_left = 0;  // while the body is read by its length
   bool body_until_close = false;
   ChunkedState chunked{};
-  // Bytes at the end of the body string beyond the body so far: room that OpenBodyInput zero-filled and
-  // the last receive did not use, kept for the next one (see body_input.h).
-  size_t spare_room = 0;
   const char* error = nullptr;  // what went wrong, once phase is kError
 
   // The final response's header block has ended: status and fields are known.
@@ -43,7 +41,7 @@ struct ResponseState {
 
 // Takes bytes of the response; the body (framing removed) is appended to `body`. On kDone, `consumed`
 // stops at the end of the response: any further byte is not part of it.
-ParseStep FeedResponse(ResponseState& state, std::string_view input, std::string& body, const ResponseLimits& limits);
+ParseStep FeedResponse(ResponseState& state, std::string_view input, BodyBuffer& body, const ResponseLimits& limits);
 
 // The server has closed the connection. kDone when the body runs until the close, kError otherwise
 // (the response is cut short), unless the response was already complete.

@@ -14,6 +14,7 @@
 #include "platform_win/unique_handle.h"
 #include "support/process_cpu_time.h"
 #include "support/recording_http_host.h"
+#include "support/body_printing.h"
 
 namespace tarsel {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(HttpMessagePump, DispatchesWithoutSpinningWhileUrgentDataWaits) {
   StartPosting();
   const auto cpu_before = test::ProcessCpuTime();
   const auto start = std::chrono::steady_clock::now();
-  std::optional<std::string> received;
+  std::optional<http::BodyBuffer> received;
   try {
     received = client.Get("/velmora/kfd_brevik/brevik.exe");
   } catch (const net::NetworkError& e) {
