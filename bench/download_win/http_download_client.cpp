@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
       });
       const auto start = std::chrono::steady_clock::now();
       try {
-        const std::string body = client.Get(path);
+        const tarsel::http::BodyBuffer body = client.Get(path);
         if (body.size() != kBodyBytes) ++failures;
       } catch (const std::exception& e) {
         std::fprintf(stderr, "download failed: %s\n", e.what());

@@ -8,6 +8,7 @@ namespace tarsel::ui {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TarselBrowserHost";
+constexpr UINT kMoveFocusInward = WM_APP + 1;
 
 HINSTANCE ThisModule() {
   HMODULE module = nullptr;
@@ -31,6 +32,20 @@ void RegisterClassOnce(WNDPROC procedure) {
   if (!atom) ThrowLastError("RegisterClassExW");
 }
 
+// Through each window's first child down to the last.
+HWND Innermost(HWND window) {
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_CHILD)) window = child;
+  return window;
+}
+
+// An engine that leaves the focus on our window or on one of its own outer windows (Wine's does) has it moved
+// on to its innermost one. A focus anywhere else is left alone.
+void MoveFocusInward(HWND window) {
+  const HWND focus = GetFocus();
+  const HWND keys = Innermost(window);
+  if (keys != focus && (focus == window || IsChild(focus, keys))) SetFocus(keys);
+}
+
 }  // namespace
 
 BrowserWindow::BrowserWindow(HWND parent, const RECT& bounds, std::function<void()> on_focus)
@@ -49,6 +64,8 @@ BrowserWindow::~BrowserWindow() {
 bool BrowserWindow::Contains(HWND window) const {
   return window_ && window && (window == window_ || IsChild(window_, window));
 }
+
+HWND BrowserWindow::KeyWindow() const { return window_ ? Innermost(window_) : nullptr; }
 
 void BrowserWindow::Move(const RECT& bounds) {
   if (window_)
@@ -72,8 +89,15 @@ LRESULT CALLBACK BrowserWindow::WindowProc(HWND window, UINT message, WPARAM wpa
       // The focus belongs to the engine's own window inside ours, where the page takes the keys. An engine
       // that takes its user interface up sets it there itself.
       if (self && self->on_focus_) self->on_focus_();
-      if (GetFocus() == window)
-        if (HWND engine = GetWindow(window, GW_CHILD)) SetFocus(engine);
+      MoveFocusInward(window);
+      return 0;
+    case WM_PARENTNOTIFY:
+      // The engine makes its inner windows as the page comes; once the one just made has settled, a focus
+      // left on its outer windows follows it in.
+      if (LOWORD(wparam) == WM_CREATE) PostMessageW(window, kMoveFocusInward, 0, 0);
+      break;
+    case kMoveFocusInward:
+      MoveFocusInward(window);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);

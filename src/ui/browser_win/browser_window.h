@@ -22,6 +22,9 @@ class BrowserWindow {
   HWND get() const { return window_; }
   // True when `window` is this window or one of its descendants (the engine's own windows).
   bool Contains(HWND window) const;
+  // Where the page takes the keys: the innermost of the engine's windows (its outer ones only frame the
+  // document's), or this window while the engine has none.
+  HWND KeyWindow() const;
   void Move(const RECT& bounds);
   RECT ClientRect() const;
 

@@ -160,7 +160,7 @@ void EmbeddedBrowser::SetBounds(const RECT& bounds) {
 HWND EmbeddedBrowser::window() const { return host_->window->get(); }
 
 void EmbeddedBrowser::TakeFocus() {
-  if (!host_->window || host_->window->Contains(GetFocus())) return;
+  if (!host_->window || GetFocus() == host_->window->KeyWindow()) return;
   SetFocus(host_->window->get());
 }
 

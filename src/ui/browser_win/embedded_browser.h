@@ -49,7 +49,7 @@ class EmbeddedBrowser {
 
   // The keyboard focus goes to the page, as an OLE container hands it to the object it holds: the engine takes
   // its user interface up (OLEIVERB_UIACTIVATE) and the focus lands in its window. The frame window calls this
-  // whenever it would take the focus itself. Nothing happens when the focus is in the browser already.
+  // whenever it would take the focus itself. Nothing happens when the page's window has the focus already.
   void TakeFocus();
   // Tells the engine that the frame window holding it became active or inactive (Alt+Tab, a box it owns).
   void FrameActivated(bool active);

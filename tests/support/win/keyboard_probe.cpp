@@ -1,5 +1,6 @@
 #include "support/win/keyboard_probe.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "support/win/message_log.h"
@@ -23,6 +24,33 @@ HWND WhereARealKeyGoes(HWND frame, int timeout_ms) {
 
 bool InsideBrowser(const ui::EmbeddedBrowser& browser, HWND window) {
   return window && (window == browser.window() || IsChild(browser.window(), window));
+}
+
+HWND EngineKeyWindow(const ui::EmbeddedBrowser& browser) {
+  HWND innermost = nullptr;
+  for (HWND w = GetWindow(browser.window(), GW_CHILD); w; w = GetWindow(w, GW_CHILD)) innermost = w;
+  return innermost;
+}
+
+namespace {
+
+void Describe(HWND window, int depth, std::string& out) {
+  wchar_t name[128] = {};
+  GetClassNameW(window, name, 128);
+  char line[512];
+  std::snprintf(line, sizeof line, "%*s%ls %p%s%s\n", depth * 2, "", name, static_cast<void*>(window),
+                IsWindowVisible(window) ? "" : " (hidden)", GetFocus() == window ? " *" : "");
+  out += line;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    Describe(child, depth + 1, out);
+}
+
+}  // namespace
+
+std::string DescribeBrowserWindows(const ui::EmbeddedBrowser& browser) {
+  std::string out = "\n";
+  Describe(browser.window(), 0, out);
+  return out;
 }
 
 ComPtr<RecordingActiveObject> RecordingActiveObject::Create(HRESULT answer) {

@@ -6,6 +6,7 @@
 
 #include <ole2.h>
 
+#include <string>
 #include <vector>
 
 #include "platform_win/com_ptr.h"
@@ -20,6 +21,14 @@ HWND WhereARealKeyGoes(HWND frame, int timeout_ms = 10'000);
 
 // True when `window` is the browser's window or one of its descendants (the engine's own windows).
 bool InsideBrowser(const ui::EmbeddedBrowser& browser, HWND window);
+
+// The window where the page takes its keys: the innermost of the engine's windows, reached from the browser's
+// own window (ours, not the engine's) through each window's first child. Null when the engine made none.
+HWND EngineKeyWindow(const ui::EmbeddedBrowser& browser);
+
+// The windows under the browser's own, a line each ("class handle", indented by depth, "*" at the focus), for
+// failure messages.
+std::string DescribeBrowserWindows(const ui::EmbeddedBrowser& browser);
 
 // An active object as an engine names it when it takes its user interface up: it answers every keyboard
 // message it is handed with `answer` and keeps a copy of each.

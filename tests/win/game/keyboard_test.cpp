@@ -20,11 +20,14 @@ namespace {
 void ExpectTheKeyboardInThePage(const ui::TFormMain& game, const char* when) {
   SCOPED_TRACE(when);
   EXPECT_EQ(GetActiveWindow(), game.handle());
-  EXPECT_TRUE(InsideBrowser(*game.browser, GetFocus())) << "the focus is on " << GetFocus();
+  // Not merely inside the browser: on the engine's innermost window, where the page takes the keys (the engine
+  // may make it a little later).
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == EngineKeyWindow(*game.browser); }))
+      << DescribeBrowserWindows(*game.browser);
   const HWND reached = WhereARealKeyGoes(game.handle());
   ASSERT_NE(reached, nullptr) << "the key reached no window of the program";
   EXPECT_NE(reached, game.handle());
-  EXPECT_TRUE(InsideBrowser(*game.browser, reached)) << "the key reached " << reached;
+  EXPECT_EQ(reached, EngineKeyWindow(*game.browser)) << DescribeBrowserWindows(*game.browser);
 }
 
 // Another program's window, which the player switches to.

@@ -313,11 +313,14 @@ void ExpectTheKeyboardInThePage(const char* when) {
   SCOPED_TRACE(when);
   const ui::EmbeddedBrowser& browser = *FormLogin->browser;
   EXPECT_EQ(GetActiveWindow(), FormLogin->handle());
-  EXPECT_TRUE(test::InsideBrowser(browser, GetFocus())) << "the focus is on " << GetFocus();
+  // Not merely inside the browser: on the engine's innermost window, where the page takes the keys (the engine
+  // may make it a little later).
+  EXPECT_TRUE(test::PumpUntil([&] { return GetFocus() == test::EngineKeyWindow(browser); }))
+      << test::DescribeBrowserWindows(browser);
   const HWND reached = test::WhereARealKeyGoes(FormLogin->handle());
   ASSERT_NE(reached, nullptr) << "the key reached no window of the program";
   EXPECT_NE(reached, FormLogin->handle());
-  EXPECT_TRUE(test::InsideBrowser(browser, reached)) << "the key reached " << reached;
+  EXPECT_EQ(reached, test::EngineKeyWindow(browser)) << test::DescribeBrowserWindows(browser);
 }
 
 TEST_F(LoginWindow, ThePageHasTheKeyboardWheneverTheWindowBecomesActive) {
