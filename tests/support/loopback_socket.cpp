@@ -12,6 +12,9 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <stdexcept>
 #include <utility>
 
@@ -126,18 +129,70 @@ long LoopbackSocket::Receive(char* buffer, size_t capacity) const {
   return static_cast<long>(recv(ToNative(handle_), buffer, static_cast<int>(capacity), 0));
 }
 
-bool LoopbackSocket::SendAll(const char* data, size_t size) const {
+namespace {
+
+void SetNonBlocking(Native s, bool on) {
+#ifdef _WIN32
+  u_long value = on ? 1 : 0;
+  ioctlsocket(s, FIONBIO, &value);
+#else
+  const int flags = fcntl(s, F_GETFL, 0);
+  fcntl(s, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
+#endif
+}
+
+bool WouldBlock() {
+#ifdef _WIN32
+  return WSAGetLastError() == WSAEWOULDBLOCK;
+#else
+  return errno == EAGAIN || errno == EWOULDBLOCK;
+#endif
+}
+
+// True when a send may take bytes now (or would fail at once), waiting at most `timeout`.
+bool WaitWritable(Native s, std::chrono::milliseconds timeout) {
+#ifdef _WIN32
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(s, &writable);
+  FD_SET(s, &failed);
+  timeval tv{static_cast<long>(timeout.count() / 1000), static_cast<long>((timeout.count() % 1000) * 1000)};
+  return select(0, nullptr, &writable, &failed, &tv) > 0;
+#else
+  pollfd entry{s, POLLOUT, 0};
+  return poll(&entry, 1, static_cast<int>(timeout.count())) > 0;
+#endif
+}
+
+}  // namespace
+
+bool LoopbackSocket::SendAll(const char* data, size_t size, const std::function<bool()>& keep_going) const {
+  // Under Wine a blocking send that waits for room can miss the peer's reset and wait forever; sending without
+  // blocking, with short waits for room in between, sees the reset as the error it is.
+  const Native s = ToNative(handle_);
+  SetNonBlocking(s, true);
+  bool sent_all = true;
   while (size > 0) {
 #ifdef _WIN32
-    const int sent = send(ToNative(handle_), data, static_cast<int>(size), 0);
+    const int sent = send(s, data, static_cast<int>(std::min<size_t>(size, INT_MAX)), 0);
 #else
-    const ssize_t sent = send(ToNative(handle_), data, size, MSG_NOSIGNAL);
+    const ssize_t sent = send(s, data, size, MSG_NOSIGNAL);
 #endif
-    if (sent <= 0) return false;
-    data += sent;
-    size -= static_cast<size_t>(sent);
+    if (sent > 0) {
+      data += sent;
+      size -= static_cast<size_t>(sent);
+      continue;
+    }
+    if (sent == 0 || !WouldBlock() || (keep_going && !keep_going())) {
+      sent_all = false;
+      break;
+    }
+    WaitWritable(s, std::chrono::milliseconds{50});
   }
-  return true;
+  SetNonBlocking(s, false);
+  return sent_all;
 }
 
 bool LoopbackSocket::SendUrgent(char byte) const {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tarsel::test {
@@ -28,7 +29,8 @@ class LoopbackSocket {
   LoopbackSocket Accept() const;
   // Bytes read (0 at the peer's close, -1 on an error).
   long Receive(char* buffer, size_t capacity) const;
-  bool SendAll(const char* data, size_t size) const;
+  // Every byte, or false when the peer is gone or `keep_going` (asked while the peer takes nothing) says to stop.
+  bool SendAll(const char* data, size_t size, const std::function<bool()>& keep_going = {}) const;
   bool SendAll(const std::string& bytes) const { return SendAll(bytes.data(), bytes.size()); }
   // One byte of urgent data (TCP's out-of-band byte).
   bool SendUrgent(char byte) const;

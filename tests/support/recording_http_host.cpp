@@ -83,7 +83,8 @@ bool RecordingHttpHost::Answer(const LoopbackSocket& connection, const ScriptedA
   }
   if (answer.first_delay.count() > 0 && !Pause(answer.first_delay)) return false;
   const size_t burst = std::min(answer.burst_bytes, answer.bytes.size());
-  if (burst > 0 && !connection.SendAll(answer.bytes.data(), burst)) return false;
+  const auto serving = [this] { return !stopping_; };
+  if (burst > 0 && !connection.SendAll(answer.bytes.data(), burst, serving)) return false;
   const size_t piece = answer.piece_bytes == 0 ? std::max<size_t>(answer.bytes.size(), 1) : answer.piece_bytes;
   for (size_t offset = burst, end = 0; offset < answer.bytes.size(); offset = end) {
     end = std::min(offset + piece, answer.bytes.size());
@@ -92,7 +93,7 @@ bool RecordingHttpHost::Answer(const LoopbackSocket& connection, const ScriptedA
     const auto& urgent = answer.urgent_at;
     if (std::find(urgent.begin(), urgent.end(), offset) != urgent.end() && !connection.SendUrgent('!')) return false;
     if (answer.piece_delay.count() > 0 && !Pause(answer.piece_delay)) return false;
-    if (!connection.SendAll(answer.bytes.data() + offset, end - offset)) return false;
+    if (!connection.SendAll(answer.bytes.data() + offset, end - offset, serving)) return false;
     ++pieces_sent_;
   }
   if (answer.reset_after) connection.ResetOnClose();
