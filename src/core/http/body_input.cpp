@@ -8,9 +8,9 @@ namespace tarsel::http {
 namespace {
 
 // How far a chunked room reaches past the current chunk's data. Every byte after the framing in one receive
-// is moved back over it (by a few bytes, which is slow to do), so past a large chunk the room takes the framing
-// and barely more: one receive per chunk costs less than moving the next chunk's data. Past a small chunk it
-// reaches further, so that one receive brings several small chunks.
+// is moved back over it, so past a large chunk the room takes the framing and barely more: one receive per
+// chunk measured faster than moving the next chunks' data. Past a small chunk it reaches further, so that one
+// receive brings several small chunks.
 constexpr size_t kFramingLookaheadBytes = 64;
 constexpr size_t kSmallChunksLookaheadBytes = 4096;
 // A chunk's framing is read into the body's spare capacity only when it has at least this much.
