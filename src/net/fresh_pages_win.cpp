@@ -2,8 +2,7 @@
 
 namespace tarsel::net {
 
-// Windows hands out committed pages zeroed on first touch as well, but has no call that makes a range present
-// for writing; the receive touches them as it goes.
+// Not asked on Windows: the receive touches the pages as it goes (nothing there was measured to gain from it).
 void PopulateForWriting(char*, size_t) {}
 
 }  // namespace tarsel::net

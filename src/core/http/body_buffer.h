@@ -24,7 +24,6 @@ class BodyBuffer {
   const char* data() const { return data_; }
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
-  bool empty() const { return size_ == 0; }
   std::string_view view() const { return {data_, size_}; }
   operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor): reads as bytes
   std::string str() const { return std::string(view()); }
@@ -38,8 +37,6 @@ class BodyBuffer {
   void Commit(size_t count) { size_ += count; }
   // Appends, growing the capacity to exactly what is needed when it is short.
   void Append(std::string_view bytes);
-  // Drops the body's end (size <= size()); the capacity stays.
-  void Truncate(size_t size) { size_ = size < size_ ? size : size_; }
   // Gives the memory back.
   void Release();
 
