@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/application_linux.h"
-#include "app/exception_report.h"
 #include "core/text/texts.h"
+#include "services/exception_report.h"
 #include "shell/desktop_entry_linux.h"
 #include "ui/browser_folders_linux.h"
+#include "ui/form_linux/application.h"
 #include "ui/game_window_linux.h"
 #include "ui/login_window_linux.h"
 #include "update/exe_version_linux.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   gdk_set_program_class(tarsel::kWindowClass);
   try {
-    tarsel::Application application;
+    tarsel::ui::Application application;
     application.SetTitle(tarsel::kApplicationTitle);
     application.CreateForm(tarsel::ui::FormLogin);
     // A game window that is never shown: the ones the player sees are opened by the hand-off.

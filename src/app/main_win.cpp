@@ -2,21 +2,21 @@
 // window, then the message loop; the process ends with code 0 on every way out of the loop.
 #include <windows.h>
 
-#include "app/application_win.h"
-#include "app/exception_report.h"
-#include "app/startup_trace.h"
 #include "core/text/texts.h"
 #include "platform_win/dpi_awareness.h"
 #include "platform_win/text.h"
-#include "ui/login_window_win.h"
+#include "services/exception_report.h"
+#include "services/startup_trace.h"
+#include "ui/form_win/application.h"
 #include "ui/game_window_win.h"
+#include "ui/login_window_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   TARSEL_STARTUP_MARK("entry");
   try {
     // Before the application object's hidden window: a process's awareness is fixed by its first window.
     tarsel::DeclareDpiAwareness();
-    tarsel::Application application;
+    tarsel::ui::Application application;
     application.Initialize();
     application.SetMainFormOnTaskBar(true);
     application.SetTitle(tarsel::Widen(tarsel::kApplicationTitle));

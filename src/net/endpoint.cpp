@@ -1,6 +1,6 @@
-#include <stdexcept>
+#include "net/endpoint.h"
 
-#include "net/http_client.h"
+#include <stdexcept>
 
 namespace tarsel::net {
 namespace {

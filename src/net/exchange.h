@@ -6,8 +6,9 @@
 
 #include "core/http/body_buffer.h"
 #include "core/http/response_head.h"
-#include "net/http_client.h"
+#include "net/http_limits.h"
 #include "net/socket.h"
+#include "net/transfer_progress.h"
 #include "net/transfer_watch.h"
 
 namespace tarsel::net {

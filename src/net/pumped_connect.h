@@ -1,7 +1,8 @@
 // Opening the connection to the host while the UI stays served.
 #pragma once
 
-#include "net/http_client.h"
+#include "net/endpoint.h"
+#include "net/http_limits.h"
 #include "net/socket.h"
 #include "net/transfer_watch.h"
 

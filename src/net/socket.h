@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/http_client.h"
+#include "net/network_error.h"
 
 namespace tarsel::net {
 

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "net/resolved_addresses.h"
 #include "net/socket.h"
 
 namespace tarsel::net {
@@ -21,20 +22,6 @@ std::string ErrorText(int code) { return std::system_category().message(code); }
 
 bool IsLostConnection(int code) {
   return code == ECONNRESET || code == EPIPE || code == ECONNABORTED || code == ENOTCONN;
-}
-
-std::string AddressText(const sockaddr* address, socklen_t length) {
-  char host[NI_MAXHOST] = {};
-  char service[NI_MAXSERV] = {};
-  if (getnameinfo(address, length, host, sizeof host, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-    return "?";
-  std::string text;
-  if (address->sa_family == AF_INET6) {
-    text.append("[").append(host).append("]");
-  } else {
-    text.append(host);
-  }
-  return text.append(":").append(service);
 }
 
 Readiness Poll(int fd, short events, std::chrono::milliseconds slice, short* revents) {
@@ -65,18 +52,7 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port) {
     throw NetworkError("cannot resolve host name '" + host +
                        "': " + (rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc)));
   }
-  std::vector<SocketAddress> addresses;
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_addrlen > sizeof(SocketAddress::bytes)) continue;
-    SocketAddress address;
-    std::memcpy(address.bytes, entry->ai_addr, entry->ai_addrlen);
-    address.length = static_cast<int>(entry->ai_addrlen);
-    address.text = AddressText(entry->ai_addr, entry->ai_addrlen);
-    addresses.push_back(std::move(address));
-  }
-  freeaddrinfo(found);
-  if (addresses.empty()) throw NetworkError("host name '" + host + "' has no usable address");
-  return addresses;
+  return TakeAddressList(found, host);
 }
 
 void TcpSocket::Close() {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "net/resolved_addresses.h"
 #include "net/socket.h"
 
 namespace tarsel::net {
@@ -62,20 +63,6 @@ bool IsLostConnection(int code) {
          code == WSAENETRESET;
 }
 
-std::string AddressText(const sockaddr* address, int length) {
-  char host[NI_MAXHOST] = {};
-  char service[NI_MAXSERV] = {};
-  if (getnameinfo(address, length, host, sizeof host, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-    return "?";
-  std::string text;
-  if (address->sa_family == AF_INET6) {
-    text.append("[").append(host).append("]");
-  } else {
-    text.append(host);
-  }
-  return text.append(":").append(service);
-}
-
 enum Interest { kRead, kWrite, kConnect };
 
 // select, not WSAPoll: WSAPoll does not report a refused connection on older Windows.
@@ -110,18 +97,7 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port) {
   addrinfo* found = nullptr;
   const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (rc != 0) throw NetworkError("cannot resolve host name '" + host + "': " + ErrorText(rc));
-  std::vector<SocketAddress> addresses;
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_addrlen > sizeof(SocketAddress::bytes)) continue;
-    SocketAddress address;
-    std::memcpy(address.bytes, entry->ai_addr, entry->ai_addrlen);
-    address.length = static_cast<int>(entry->ai_addrlen);
-    address.text = AddressText(entry->ai_addr, static_cast<int>(entry->ai_addrlen));
-    addresses.push_back(std::move(address));
-  }
-  freeaddrinfo(found);
-  if (addresses.empty()) throw NetworkError("host name '" + host + "' has no usable address");
-  return addresses;
+  return TakeAddressList(found, host);
 }
 
 void TcpSocket::Close() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "net/network_error.h"
+
 namespace tarsel::net {
 namespace {
 

@@ -7,7 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "net/http_client.h"
+#include "net/http_limits.h"
+#include "net/message_pump.h"
 
 namespace tarsel::net {
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "app/environment.h"
-#include "core/text/texts.h"
 #include "core/shell/desktop_entry.h"
+#include "core/text/texts.h"
 #include "platform_linux/files.h"
+#include "services/environment.h"
 #include "shell/application_icon_linux.h"
 
 namespace tarsel {

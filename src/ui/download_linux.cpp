@@ -4,7 +4,7 @@
 
 #include "core/text/texts.h"
 #include "platform_linux/glib_owners.h"
-#include "platform_linux/signal_connections.h"
+#include "services/signal_connections_linux.h"
 
 namespace tarsel::ui {
 namespace {

@@ -1,11 +1,11 @@
 #include "ui/game_window_linux.h"
 
-#include "app/event_loop.h"
-#include "app/message_boxes.h"
-#include "app/message_dialog_linux.h"
 #include "core/browser/hand_off.h"
 #include "core/text/texts.h"
 #include "platform_linux/glib_owners.h"
+#include "services/event_loop.h"
+#include "services/message_boxes.h"
+#include "services/message_dialog_linux.h"
 #include "ui/desktop_browser_linux.h"
 #include "ui/skins.h"
 #include "ui/web_context_linux.h"
@@ -20,10 +20,6 @@ constexpr int kDesignWidth = 706;
 constexpr int kDesignHeight = 544;
 
 const layout::GameLayout kDesign = layout::LayoutGameWindow(kDesignWidth, kDesignHeight);
-
-PictureControl::Options HotSpot(const gfx::Rect& bounds) {
-  return {bounds, std::nullopt, true, /*hand_cursor=*/true};
-}
 
 // What "清理缓存" empties: what the Windows program's cache walk empties, the cached files and the cookies.
 constexpr auto kClearedData = WebKitWebsiteDataTypes(WEBKIT_WEBSITE_DATA_DISK_CACHE | WEBKIT_WEBSITE_DATA_MEMORY_CACHE |
@@ -44,13 +40,13 @@ void CacheCleared(GObject* manager, GAsyncResult* result, gpointer) {
 TFormMain::TFormMain()
     : Form(kDesignWidth, kDesignHeight, /*resizable=*/true),
       imgTitleLeft({kDesign.title_left, SkinId::kTitleLeft}),
-      imgTitleMiddle({kDesign.title_middle, SkinId::kTitleMiddle, true, false, /*stretch=*/true}),
+      imgTitleMiddle({.bounds = kDesign.title_middle, .skin = SkinId::kTitleMiddle, .stretch = true}),
       imgTitleRight({kDesign.title_right, SkinId::kTitleRight}),
-      imgClose(HotSpot(kDesign.close)),
-      imgMax(HotSpot(kDesign.maximize)),
-      imgMin(HotSpot(kDesign.minimize)),
-      imgSetting(HotSpot(kDesign.setting)),
-      imgFoot({kDesign.foot, SkinId::kFoot, true, false, /*stretch=*/true}),
+      imgClose(PictureControl::HotSpot(kDesign.close)),
+      imgMax(PictureControl::HotSpot(kDesign.maximize)),
+      imgMin(PictureControl::HotSpot(kDesign.minimize)),
+      imgSetting(PictureControl::HotSpot(kDesign.setting)),
+      imgFoot({.bounds = kDesign.foot, .skin = SkinId::kFoot, .stretch = true}),
       popmenuSetting(GObjectPtr<GtkWidget>::Adopt(gtk_menu_new())) {
   for (PictureControl* c : {&imgTitleLeft, &imgTitleMiddle, &imgTitleRight, &imgClose, &imgMax, &imgMin, &imgSetting})
     pnlTitle.AddControl(*c);

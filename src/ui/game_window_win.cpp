@@ -1,12 +1,12 @@
 #include "ui/game_window_win.h"
 
-#include "app/event_loop.h"
-#include "app/message_boxes.h"
 #include "core/display/dpi_scale.h"
 #include "core/text/texts.h"
 #include "platform_win/text.h"
 #include "platform_win/win32_error.h"
 #include "platform_win/window_dpi.h"
+#include "services/event_loop.h"
+#include "services/message_boxes.h"
 #include "ui/skins.h"
 #include "ui/url_cache_win.h"
 
@@ -35,10 +35,6 @@ SkinnedWindow::WindowSpec GameWindowSpec() {
           {0, 0, kDesignWidth, kDesignHeight}};
 }
 
-PictureControl::Options HotSpot(const gfx::Rect& bounds) {
-  return {bounds, std::nullopt, true, /*hand_cursor=*/true};
-}
-
 RECT ToRect(const gfx::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 // The system commands the window refuses: anything that would move it, size it, give it a normal size or open
@@ -63,13 +59,13 @@ TFormMain::TFormMain()
     : Form(GameWindowSpec()),
       pnlTitle(handle(), kDesign.title),
       imgTitleLeft({kDesign.title_left, SkinId::kTitleLeft}),
-      imgTitleMiddle({kDesign.title_middle, SkinId::kTitleMiddle, true, false, /*stretch=*/true}),
+      imgTitleMiddle({.bounds = kDesign.title_middle, .skin = SkinId::kTitleMiddle, .stretch = true}),
       imgTitleRight({kDesign.title_right, SkinId::kTitleRight}),
-      imgClose(HotSpot(kDesign.close)),
-      imgMax(HotSpot(kDesign.maximize)),
-      imgMin(HotSpot(kDesign.minimize)),
-      imgSetting(HotSpot(kDesign.setting)),
-      imgFoot({kDesign.foot, SkinId::kFoot, true, false, /*stretch=*/true}),
+      imgClose(PictureControl::HotSpot(kDesign.close)),
+      imgMax(PictureControl::HotSpot(kDesign.maximize)),
+      imgMin(PictureControl::HotSpot(kDesign.minimize)),
+      imgSetting(PictureControl::HotSpot(kDesign.setting)),
+      imgFoot({.bounds = kDesign.foot, .skin = SkinId::kFoot, .stretch = true}),
       popmenuSetting(CreatePopupMenu()) {
   for (PictureControl* c : {&imgTitleLeft, &imgTitleMiddle, &imgTitleRight, &imgClose, &imgMax, &imgMin, &imgSetting})
     pnlTitle.AddControl(*c);

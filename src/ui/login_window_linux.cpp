@@ -1,11 +1,11 @@
 #include "ui/login_window_linux.h"
 
-#include "app/hosts.h"
-#include "core/text/texts.h"
 #include "core/browser/hand_off.h"
 #include "core/layout/login_layout.h"
+#include "core/text/texts.h"
 #include "platform_linux/exe_path.h"
 #include "platform_linux/glib_owners.h"
+#include "services/hosts.h"
 #include "shell/desktop_entry_linux.h"
 #include "ui/desktop_browser_linux.h"
 #include "ui/game_window_linux.h"
@@ -27,9 +27,9 @@ constexpr gfx::Rect kWholeWindow{0, 0, layout::kLoginWidth, layout::kLoginHeight
 TFormLogin::TFormLogin()
     : Form(layout::kLoginWidth, layout::kLoginHeight, /*resizable=*/false),
       imgBackgroud({layout::kLoginBackground, SkinId::kLoginBackground}),
-      imgClose({layout::kLoginCloseHotSpot, std::nullopt, true, /*hand_cursor=*/true}),
-      imgClose2({kHiddenHoverPicture, SkinId::kCloseHover, /*visible=*/false, true}),
-      imgClose1({kHiddenNormalPicture, SkinId::kCloseNormal, /*visible=*/false, true}),
+      imgClose(PictureControl::HotSpot(layout::kLoginCloseHotSpot)),
+      imgClose2({.bounds = kHiddenHoverPicture, .skin = SkinId::kCloseHover, .visible = false, .hand_cursor = true}),
+      imgClose1({.bounds = kHiddenNormalPicture, .skin = SkinId::kCloseNormal, .visible = false, .hand_cursor = true}),
       cut_out_(window(), [this] { CutOutAlongPicture(); }) {
   // Moved to a display of another scale, the window is cut along the pictures drawn for it.
   signals_.Connect<void(GParamSpec*)>(window(), "notify::scale-factor", [this](GParamSpec*) { CutOutAlongPicture(); });
@@ -52,7 +52,7 @@ TFormLogin::TFormLogin()
 
 TFormLogin::~TFormLogin() {
   // The game windows go first: their browsers must not outlive the store they share with this one.
-  game_windows_.clear();
+  game_windows_.Clear();
 }
 
 gfx::Rgb TFormLogin::TransparentColorValue() const { return layout::kLoginColorKey; }
@@ -61,7 +61,7 @@ void TFormLogin::FormCreate() { RunStartupWork(*this); }
 
 void TFormLogin::SetUpLoginWindow() {
   SetCaption(kApplicationTitle);
-  SetColor(FormLogin->TransparentColorValue());
+  SetColor(TransparentColorValue());
   CutOutAlongPicture();
   // Known before the first navigation, whose address may already be the game site's server list.
   hand_off_hosts_ = HandOffHosts();
@@ -94,7 +94,8 @@ void TFormLogin::CutOutAlongPicture() {
 void TFormLogin::imgBackgroudMouseDown() {
   // Any button starts the move; the window manager (or GDK, when there is none) moves it with the pointer from
   // where the press that is being handled was.
-  GdkEvent* press = gtk_get_current_event();
+  const GdkEventOwner owned(gtk_get_current_event());
+  GdkEvent* press = owned.get();
   if (!press) return;
   guint button = GDK_BUTTON_PRIMARY;
   gdk_event_get_button(press, &button);
@@ -102,7 +103,6 @@ void TFormLogin::imgBackgroudMouseDown() {
   gdk_event_get_root_coords(press, &x, &y);
   gtk_window_begin_move_drag(window(), static_cast<int>(button), static_cast<int>(x), static_cast<int>(y),
                              gdk_event_get_time(press));
-  gdk_event_free(press);
 }
 
 void TFormLogin::imgCloseClick() { Close(); }
@@ -118,6 +118,8 @@ void TFormLogin::imgCloseMouseLeave() {
 }
 
 bool TFormLogin::browserBeforeNavigate(const std::string& address) {
+  // Once per page: the engine does not tell a frame's navigation from the page's own, so a row of frames could
+  // otherwise open a row of game windows.
   if (IsHandOffAddress(address, hand_off_hosts_) && hand_off_bound_.Take()) HandOff(address);
   // The login browser goes on to the address, hidden: the page that asked ends there (its scripts with it), and a
   // form it posted reaches the site.
@@ -139,18 +141,9 @@ void TFormLogin::browserNewWindow(const std::string& address, bool by_player) {
 
 void TFormLogin::HandOff(const std::string& address) {
   Hide();
-  game_windows_.push_back(std::make_unique<TFormMain>());
-  TFormMain& game = *game_windows_.back();
-  game.RunCreateHandler();
-  game.Show();
-  game.SetCaption(kApplicationTitle);
-  game.browser->Navigate(address);
+  game_windows_.Open(std::string(kApplicationTitle), address);
 }
 
-std::vector<TFormMain*> TFormLogin::GameWindows() const {
-  std::vector<TFormMain*> windows;
-  for (const auto& window : game_windows_) windows.push_back(window.get());
-  return windows;
-}
+std::vector<TFormMain*> TFormLogin::GameWindows() const { return game_windows_.List(); }
 
 }  // namespace tarsel::ui

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/startup_work.h"
 #include "core/browser/hand_off.h"
 #include "ui/form_linux/form.h"
 #include "ui/form_linux/window_cut_out.h"
+#include "ui/game_window_linux.h"
+#include "ui/hand_off_windows.h"
 #include "ui/picture_control.h"
 #include "ui/web_view_linux.h"
+#include "update/startup_work.h"
 
 namespace tarsel::ui {
-
-class TFormMain;
 
 class TFormLogin : public Form, private StartupSteps {
  public:
@@ -64,7 +64,7 @@ class TFormLogin : public Form, private StartupSteps {
   WindowCutOut cut_out_;
   SignalConnections signals_;
   // Game windows opened by the hand-off. They stay until the program ends.
-  std::vector<std::unique_ptr<TFormMain>> game_windows_;
+  HandOffWindows<TFormMain> game_windows_;
   // The game site's hosts, read with the login page's address; until then nothing hands off.
   std::vector<HostPort> hand_off_hosts_;
   HandOffBound hand_off_bound_;

@@ -1,16 +1,16 @@
 #include "ui/login_window_win.h"
 
-#include "app/hosts.h"
-#include "app/startup_trace.h"
-#include "core/text/texts.h"
 #include "core/browser/hand_off.h"
 #include "core/display/dpi_scale.h"
 #include "core/layout/login_layout.h"
+#include "core/text/texts.h"
 #include "platform_win/exe_path.h"
 #include "platform_win/text.h"
+#include "services/hosts.h"
+#include "services/startup_trace.h"
 #include "shell/desktop_shortcut_win.h"
-#include "ui/skins.h"
 #include "ui/game_window_win.h"
+#include "ui/skins.h"
 #include "update/replacement_run_win.h"
 
 namespace tarsel::ui {
@@ -44,9 +44,9 @@ RECT BrowserPlace(int dpi) {
 TFormLogin::TFormLogin()
     : Form(LoginWindowSpec()),
       imgBackgroud({layout::kLoginBackground, SkinId::kLoginBackground}),
-      imgClose({layout::kLoginCloseHotSpot, std::nullopt, true, /*hand_cursor=*/true}),
-      imgClose2({kHiddenHoverPicture, SkinId::kCloseHover, /*visible=*/false, true}),
-      imgClose1({kHiddenNormalPicture, SkinId::kCloseNormal, /*visible=*/false, true}) {
+      imgClose(PictureControl::HotSpot(layout::kLoginCloseHotSpot)),
+      imgClose2({.bounds = kHiddenHoverPicture, .skin = SkinId::kCloseHover, .visible = false, .hand_cursor = true}),
+      imgClose1({.bounds = kHiddenNormalPicture, .skin = SkinId::kCloseNormal, .visible = false, .hand_cursor = true}) {
   SetLayeredWindowAttributes(handle(), ToColorRef(TransparentColorValue()), 0, LWA_COLORKEY);
   AddControl(imgBackgroud);
   AddControl(imgClose);
@@ -60,7 +60,6 @@ TFormLogin::TFormLogin()
   const RECT at = BrowserPlace(dpi());
   EmbeddedBrowser::Events events;
   events.before_navigate2 = [this](const std::wstring& url, bool& cancel) { browserBeforeNavigate2(url, cancel); };
-  events.navigate_complete2 = [this](const std::wstring& url) { browserNavigateComplete2(url); };
   browser = std::make_unique<EmbeddedBrowser>(handle(), at, kLoginBrowserHostFlags, std::move(events));
   TARSEL_STARTUP_MARK("login browser");
 }
@@ -73,7 +72,7 @@ void TFormLogin::FormCreate() { RunStartupWork(*this); }
 
 void TFormLogin::SetUpLoginWindow() {
   SetCaption(Widen(kApplicationTitle));
-  SetColor(FormLogin->TransparentColorValue());
+  SetColor(TransparentColorValue());
   // Known before the first navigation: the engine asks about it inside Navigate, and the login page's own
   // address may already be the game site's server list.
   hand_off_hosts_ = HandOffHosts();
@@ -148,29 +147,15 @@ void TFormLogin::imgCloseMouseLeave() { imgClose.SetPicture(imgClose1); }
 
 void TFormLogin::DpiChanged() { browser->SetBounds(BrowserPlace(dpi())); }
 
-}  // namespace tarsel::ui
-
-namespace tarsel::ui {
-
 void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool&) {
+  // Every such navigation hands off: the hidden login browser goes on to the address, which ends the page that
+  // asked. (The Linux login window also bounds it to once per page: its engine cannot tell a frame from the page.)
   if (!IsHandOffAddress(Narrow(url), hand_off_hosts_)) return;
   Hide();
-  auto made = std::make_unique<TFormMain>();
-  made->RunCreateHandler();
-  made->Show();
-  game_windows_.push_back(std::move(made));
-  TFormMain& game = *game_windows_.back();
-  game.SetCaption(Widen(kApplicationTitle));
-  game.browser->Navigate(url);
+  game_windows_.Open(Widen(kApplicationTitle), url);
   // The cancel flag stays as it came: the hidden login browser goes on to the same address.
 }
 
-void TFormLogin::browserNavigateComplete2(const std::wstring&) {}
-
-std::vector<TFormMain*> TFormLogin::GameWindows() const {
-  std::vector<TFormMain*> windows;
-  for (const auto& window : game_windows_) windows.push_back(window.get());
-  return windows;
-}
+std::vector<TFormMain*> TFormLogin::GameWindows() const { return game_windows_.List(); }
 
 }  // namespace tarsel::ui

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/startup_work.h"
 #include "core/browser/web_address.h"
 #include "ui/browser_win/embedded_browser.h"
 #include "ui/form_win/form.h"
+#include "ui/game_window_win.h"
+#include "ui/hand_off_windows.h"
 #include "ui/picture_control.h"
+#include "update/startup_work.h"
 
 namespace tarsel::ui {
-
-class TFormMain;
 
 class TFormLogin : public Form, private StartupSteps {
  public:
@@ -48,7 +48,6 @@ class TFormLogin : public Form, private StartupSteps {
   void imgCloseMouseEnter();
   void imgCloseMouseLeave();
   void browserBeforeNavigate2(const std::wstring& url, bool& cancel);
-  void browserNavigateComplete2(const std::wstring& url);
 
  public:
   PictureControl imgBackgroud;
@@ -60,7 +59,7 @@ class TFormLogin : public Form, private StartupSteps {
  private:
   // Game windows opened by the hand-off. They have no owner window and stay until the program ends; they
   // are kept here only so that their browsers are torn down before OLE is.
-  std::vector<std::unique_ptr<TFormMain>> game_windows_;
+  HandOffWindows<TFormMain> game_windows_;
   // The game site's hosts, read with the login page's address; until then nothing hands off.
   std::vector<HostPort> hand_off_hosts_;
   // Where the launcher lives for good after a replacement run that moved its file; the shortcut names it

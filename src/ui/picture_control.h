@@ -35,6 +35,8 @@ class PictureControl {
     bool hand_cursor = false;
     bool stretch = false;
   };
+  // A hot spot: no picture of its own, the hand cursor, lying over a button painted into a skin.
+  static Options HotSpot(const gfx::Rect& bounds) { return {.bounds = bounds, .hand_cursor = true}; }
   explicit PictureControl(const Options& options);
   PictureControl(const PictureControl&) = delete;
   PictureControl& operator=(const PictureControl&) = delete;

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/startup_trace.h"
 #include "core/graphics/png_decoder.h"
+#include "services/startup_trace.h"
 
 namespace tarsel::ui {
 

@@ -1,7 +1,7 @@
 #include "ui/web_context_linux.h"
 
-#include "app/message_boxes.h"
 #include "platform_linux/gobject_ptr.h"
+#include "services/message_boxes.h"
 #include "ui/browser_folders_linux.h"
 
 namespace tarsel::ui {

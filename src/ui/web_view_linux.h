@@ -13,7 +13,7 @@
 
 #include "core/browser/page_doors.h"
 #include "platform_linux/gobject_ptr.h"
-#include "platform_linux/signal_connections.h"
+#include "services/signal_connections_linux.h"
 
 namespace tarsel::ui {
 

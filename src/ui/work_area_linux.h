@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/graphics/image.h"
-#include "platform_linux/signal_connections.h"
+#include "services/signal_connections_linux.h"
 
 namespace tarsel::ui {
 

@@ -1,7 +1,7 @@
 #include "update/download_watch.h"
 
-#include "app/event_loop.h"
 #include "core/text/download_figures.h"
+#include "services/event_loop.h"
 
 namespace tarsel {
 namespace {

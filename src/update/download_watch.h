@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/progress_window.h"
-#include "net/http_client.h"
+#include "net/transfer_progress.h"
+#include "services/progress_window.h"
 
 namespace tarsel {
 

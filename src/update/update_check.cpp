@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/event_loop.h"
-#include "app/hosts.h"
-#include "app/message_boxes.h"
 #include "core/text/texts.h"
 #include "core/version/version_compare.h"
 #include "net/http_client.h"
+#include "services/event_loop.h"
+#include "services/hosts.h"
+#include "services/message_boxes.h"
 #include "update/download_watch.h"
 #include "update/exe_version.h"
 #include "update/release_verification.h"

@@ -2,14 +2,14 @@
 // the new copy is started from "<exe>_update.exe" with "updateversion", to take over the old file's name itself.
 #include <windows.h>
 
-#include "app/startup_trace.h"
 #include "core/update/new_copy_check.h"
-#include "core/version/pe_version.h"
 #include "core/update/release_signature.h"
+#include "core/version/pe_version.h"
 #include "platform_win/exe_path.h"
 #include "platform_win/files.h"
 #include "platform_win/text.h"
 #include "platform_win/unique_handle.h"
+#include "services/startup_trace.h"
 #include "update/update_check.h"
 
 namespace tarsel {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "net/http_client.h"
+#include "net/http_limits.h"
 
 namespace tarsel {
 

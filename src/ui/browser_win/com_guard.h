@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-#include <exception>
+#include <utility>
 
-#include "app/exception_report.h"
+#include "services/exception_report.h"
 
 namespace tarsel::ui {
 
@@ -14,12 +14,7 @@ namespace tarsel::ui {
 // failures must end up.
 template <typename Body>
 HRESULT GuardComCall(Body&& body, HRESULT on_error = E_UNEXPECTED) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    ReportException(std::current_exception());
-    return on_error;
-  }
+  return Guarded(on_error, std::forward<Body>(body));
 }
 
 }  // namespace tarsel::ui

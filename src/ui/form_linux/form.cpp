@@ -1,7 +1,7 @@
 #include "ui/form_linux/form.h"
 
-#include "app/application_linux.h"
-#include "app/exception_report.h"
+#include "services/exception_report.h"
+#include "ui/form_linux/application.h"
 
 namespace tarsel::ui {
 
@@ -81,12 +81,8 @@ bool Form::visible() const { return gtk_widget_get_visible(window_.get()); }
 void Form::Close() { CloseRequested(); }
 
 void Form::CloseRequested() {
-  Application* app = Application::Instance();
-  if (app && app->main_form() == this) {
-    app->Terminate();
-  } else {
-    Hide();
-  }
+  const Application* app = Application::Instance();
+  CloseForm(*this, app ? app->main_form() : nullptr);
 }
 
 void Form::SetCaption(const std::string& caption) { gtk_window_set_title(window(), caption.c_str()); }
@@ -97,11 +93,7 @@ std::string Form::caption() const {
 }
 
 void Form::RunCreateHandler() {
-  try {
-    FormCreate();
-  } catch (...) {
-    ReportException(std::current_exception());
-  }
+  Guarded([this] { FormCreate(); });
 }
 
 }  // namespace tarsel::ui

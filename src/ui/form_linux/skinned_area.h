@@ -10,7 +10,7 @@
 
 #include "core/graphics/image.h"
 #include "platform_linux/gobject_ptr.h"
-#include "platform_linux/signal_connections.h"
+#include "services/signal_connections_linux.h"
 #include "ui/picture_control.h"
 
 namespace tarsel::ui {

@@ -1,8 +1,8 @@
 #include "ui/form_win/form.h"
 
-#include "app/application_win.h"
-#include "app/exception_report.h"
+#include "services/exception_report.h"
 #include "ui/browser_win/embedded_browser.h"
+#include "ui/form_win/application.h"
 
 namespace tarsel::ui {
 
@@ -54,12 +54,8 @@ bool Form::visible() const { return IsWindowVisible(handle()) != FALSE; }
 void Form::Close() { CloseRequested(); }
 
 void Form::CloseRequested() {
-  Application* app = Application::Instance();
-  if (app && app->main_form() == this) {
-    app->Terminate();
-  } else {
-    Hide();
-  }
+  const Application* app = Application::Instance();
+  CloseForm(*this, app ? app->main_form() : nullptr);
 }
 
 void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(handle(), caption.c_str()); }
@@ -71,11 +67,7 @@ std::wstring Form::caption() const {
 }
 
 void Form::RunCreateHandler() {
-  try {
-    FormCreate();
-  } catch (...) {
-    ReportException(std::current_exception());
-  }
+  Guarded([this] { FormCreate(); });
 }
 
 }  // namespace tarsel::ui

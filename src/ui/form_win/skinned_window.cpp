@@ -2,13 +2,13 @@
 
 #include <windowsx.h>
 
-#include "app/exception_report.h"
-#include "app/startup_trace.h"
 #include "core/display/dpi_scale.h"
 #include "core/graphics/layers.h"
 #include "platform_win/dib.h"
 #include "platform_win/win32_error.h"
 #include "platform_win/window_dpi.h"
+#include "services/exception_report.h"
+#include "services/startup_trace.h"
 
 namespace tarsel::ui {
 namespace {
@@ -78,12 +78,7 @@ LRESULT CALLBACK SkinnedWindow::WindowProc(HWND window, UINT message, WPARAM wpa
   }
   auto* self = reinterpret_cast<SkinnedWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self) return DefWindowProcW(window, message, wparam, lparam);
-  try {
-    return self->HandleMessage(message, wparam, lparam);
-  } catch (...) {
-    ReportException(std::current_exception());
-    return 0;
-  }
+  return Guarded(LRESULT{0}, [&] { return self->HandleMessage(message, wparam, lparam); });
 }
 
 LRESULT SkinnedWindow::CallDefault(UINT message, WPARAM wparam, LPARAM lparam) {

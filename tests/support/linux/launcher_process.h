@@ -1,18 +1,17 @@
 // The built Linux launcher as a process of its own, started the way a player's desktop starts it, with the test's
-// hosts and a home folder the test chooses (so a second start can find what the first one kept).
+// hosts and a home folder the test chooses (so a second start can find what the first one kept). Like every
+// program a test runs beside itself, it has a process group of its own: its web processes end with it.
 #pragma once
 
-#include <sys/types.h>
-
-#include <chrono>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/linux/background_process.h"
+
 namespace tarsel::test {
 
-class LauncherProcess {
+class LauncherProcess : public BackgroundProcess {
  public:
   // Starts TARSEL_LAUNCHER_PROGRAM with these variables set on top of the test's own environment; its output goes
   // to `log_file`.
@@ -21,19 +20,6 @@ class LauncherProcess {
   // the same way.
   LauncherProcess(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
                   const std::string& log_file);
-  // Ends the process (SIGTERM, then SIGKILL) if it still runs.
-  ~LauncherProcess();
-  LauncherProcess(const LauncherProcess&) = delete;
-  LauncherProcess& operator=(const LauncherProcess&) = delete;
-
-  pid_t pid() const { return pid_; }
-  bool running();
-  // The exit code once the process has ended within `timeout`; nullopt when it still runs or died of a signal.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
 };
 
 // The environment of a launcher whose home and XDG folders lie under `home`.

@@ -94,7 +94,7 @@ void LauncherTest::SetUp() {
 }
 
 void LauncherTest::StartLauncher() {
-  app_ = std::make_unique<Application>();
+  app_ = std::make_unique<ui::Application>();
   app_->SetTitle(kApplicationTitle);
   app_->CreateForm(ui::FormLogin);
   app_->CreateForm(ui::FormMain);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/application_linux.h"
 #include "core/graphics/image.h"
-#include "support/recording_http_host.h"
 #include "support/linux/x_display.h"
+#include "support/recording_http_host.h"
 #include "support/site_host.h"
+#include "ui/form_linux/application.h"
 #include "ui/game_window_linux.h"
 #include "ui/login_window_linux.h"
 
@@ -66,7 +66,7 @@ class LauncherTest : public ::testing::Test {
 
   SiteHost site_;
   std::unique_ptr<RecordingHttpHost> download_host_;
-  std::unique_ptr<Application> app_;
+  std::unique_ptr<ui::Application> app_;
 };
 
 }  // namespace tarsel::test

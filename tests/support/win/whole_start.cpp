@@ -58,6 +58,12 @@ void WholeStartTest::TearDown() {
 
 fs::path WholeStartTest::LauncherFolder() const { return temp_.path() / L"塔瑟尔 游戏" / L"Tarsel Launcher"; }
 
+fs::path WholeStartTest::InstallCopyOf(const std::wstring& built_exe, const std::wstring& file_name) const {
+  return InstallLauncher(built_exe, LauncherFolder(), file_name);
+}
+
+fs::path NewCopyOf(const fs::path& exe) { return exe.wstring() + L"_update.exe"; }
+
 void WholeStartTest::UseDownloadHost(const std::string& download_host) const {
   SetLauncherHosts(download_host, game_host_);
 }

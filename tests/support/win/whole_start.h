@@ -16,6 +16,9 @@
 
 namespace tarsel::test {
 
+// The caption of every box and window of the launcher.
+constexpr wchar_t kLauncherTitle[] = L"Tarsel登录器";
+
 class WholeStartTest : public ::testing::Test {
  protected:
   // COM for reading shortcuts; no launcher's shortcut on the desktop; the game site refuses every connection
@@ -28,6 +31,9 @@ class WholeStartTest : public ::testing::Test {
   const std::filesystem::path& shortcut() const { return shortcut_; }
   // A folder for launcher copies whose path holds blanks and Chinese.
   std::filesystem::path LauncherFolder() const;
+  // A copy of a built launcher (LauncherExe() and the like) installed as a player installs it, in LauncherFolder().
+  std::filesystem::path InstallCopyOf(const std::wstring& built_exe,
+                                      const std::wstring& file_name = L"Tarsel 登录器.exe") const;
   // Points the launchers started from here at `download_host` (and the refusing game site).
   void UseDownloadHost(const std::string& download_host) const;
 
@@ -37,6 +43,9 @@ class WholeStartTest : public ::testing::Test {
   std::string game_host_;
   bool com_ = false;
 };
+
+// The file an update downloads beside the launcher at `exe`: its whole name with "_update.exe" appended.
+std::filesystem::path NewCopyOf(const std::filesystem::path& exe);
 
 // An update manifest as the download host serves it: a [version] section with "currentversion" and, when
 // given, "signature".

@@ -2,12 +2,12 @@
 // launcher does for each (game windows, their addresses, what the game site was asked for, the login window).
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/layout/login_layout.h"
+#include "support/case_name.h"
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_test.h"
 #include "support/linux/test_desktop.h"
@@ -138,22 +138,7 @@ TEST_P(HandOffTest, OpensOneGameWindowOnTheMarkerAddressOnlyAndTheLoginBrowserGo
   EXPECT_FALSE(QuitRequested());
 }
 
-// "a form POST answered 302 ..." becomes "AFormPOSTAnswered302...".
-std::string CaseName(const ::testing::TestParamInfo<HandOffCase>& param) {
-  std::string name;
-  bool capital = true;
-  for (const char c : std::string(param.param.what)) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) {
-      capital = true;
-      continue;
-    }
-    name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    capital = false;
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryWayAPageMovesOn, HandOffTest, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryWayAPageMovesOn, HandOffTest, ::testing::ValuesIn(kCases), CaseName<HandOffCase>);
 
 TEST_F(LauncherTest, EveryLaterMarkerNavigationOfTheHiddenLoginBrowserOpensOneMoreGameWindow) {
   site_.Serve("/game/server_list_pc.html", SitePage::Html(PlainPage("#95834e")));

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +13,7 @@
 
 #include "core/layout/login_layout.h"
 #include "platform_linux/glib_owners.h"
+#include "support/case_name.h"
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_test.h"
 #include "support/linux/test_desktop.h"
@@ -346,21 +346,7 @@ TEST_P(HostilePageTest, TakesNothingThePlayerDidNotGive) {
   EXPECT_FALSE(QuitRequested());
 }
 
-std::string CaseName(const ::testing::TestParamInfo<HostileCase>& param) {
-  std::string name;
-  bool capital = true;
-  for (const char c : std::string(param.param.what)) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) {
-      capital = true;
-      continue;
-    }
-    name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    capital = false;
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(HostilePages, HostilePageTest, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(HostilePages, HostilePageTest, ::testing::ValuesIn(kCases), CaseName<HostileCase>);
 
 // The login page's web process ends (the engine's own call, as when the system kills it): the page comes back;
 // when it ends again within a minute, the browser area says so instead of showing a frozen picture.

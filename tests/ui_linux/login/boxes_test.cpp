@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/exception_report.h"
-#include "app/message_boxes.h"
 #include "core/layout/login_layout.h"
+#include "services/exception_report.h"
+#include "services/message_boxes.h"
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_test.h"

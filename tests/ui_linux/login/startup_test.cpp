@@ -17,7 +17,7 @@ namespace {
 class StartupTest : public LauncherTest {};
 
 TEST_F(StartupTest, AQuitRequestedBeforeTheLoopShowsNoWindowAndTheLoopEndsAtOnce) {
-  app_ = std::make_unique<Application>();
+  app_ = std::make_unique<ui::Application>();
   app_->SetTitle(kApplicationTitle);
   app_->CreateForm(ui::FormLogin);
   app_->CreateForm(ui::FormMain);

@@ -16,6 +16,7 @@
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_process.h"
 #include "support/linux/launcher_test.h"
+#include "support/linux/process_windows.h"
 #include "support/linux/test_desktop.h"
 #include "support/recording_http_host.h"
 #include "support/site_host.h"
@@ -75,17 +76,6 @@ class DesktopEntryProgramTest : public ::testing::Test {
                                              (home_.path() / "launcher.log").string());
   }
 
-  XWindow WaitForWindow(LauncherProcess& launcher, int width, int height) {
-    XWindow found = 0;
-    PumpUntil([&] {
-      for (const XWindow w : TestDisplay().WindowsOf(launcher.pid())) {
-        const gfx::Rect r = TestDisplay().Geometry(w);
-        if (r.width() == width && r.height() == height) found = w;
-      }
-      return found != 0;
-    });
-    return found;
-  }
 
   fs::path MenuEntry() const { return home_.path() / ".local/share/applications/Tarsel登录器.desktop"; }
   fs::path DesktopEntry() const { return home_.path() / "Desktop/Tarsel登录器.desktop"; }
@@ -99,7 +89,7 @@ class DesktopEntryProgramTest : public ::testing::Test {
 
 TEST_F(DesktopEntryProgramTest, TheEntrysStartupWMClassIsTheClassOfEveryWindowThePlayerSees) {
   auto launcher = Start();
-  const XWindow login = WaitForWindow(*launcher, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow login = WaitForWindowOfSize(launcher->pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u);
   ASSERT_TRUE(PumpUntil([&] { return fs::exists(MenuEntry()); }));
   const std::string entry_class = EntryValue(MenuEntry(), "StartupWMClass");
@@ -120,14 +110,14 @@ TEST_F(DesktopEntryProgramTest, TheEntrysStartupWMClassIsTheClassOfEveryWindowTh
   }));
   TestDisplay().Click(browser.left + 280 + 24, browser.top + 42 + 28);  // the demo form's 登录 button
   const gfx::Rect screen = TestDisplay().Screen();
-  const XWindow game = WaitForWindow(*launcher, screen.width(), screen.height());
+  const XWindow game = WaitForWindowOfSize(launcher->pid(), screen.width(), screen.height());
   ASSERT_NE(game, 0u);
   EXPECT_EQ(WindowClass(game), (std::vector<std::string>{entry_class, entry_class}));
 }
 
 TEST_F(DesktopEntryProgramTest, TheEntrysIconIsInTheUsersIconThemeAtEverySizeAndOnTheWindows) {
   auto launcher = Start();
-  const XWindow login = WaitForWindow(*launcher, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow login = WaitForWindowOfSize(launcher->pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u);
   ASSERT_TRUE(PumpUntil([&] { return fs::exists(MenuEntry()); }));
   const std::string icon = EntryValue(MenuEntry(), "Icon");
@@ -173,7 +163,7 @@ TEST_F(DesktopEntryProgramTest, AMenuFolderThatCannotBeWrittenShowsNoBoxAndTheDe
   fs::create_directories(home_.path() / "Desktop");
   WriteFileBytes(MenuEntry().parent_path(), "not a folder");
   auto launcher = Start();
-  const XWindow login = WaitForWindow(*launcher, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow login = WaitForWindowOfSize(launcher->pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u) << "the login window shows: no box holds up the start";
   ASSERT_TRUE(PumpUntil([&] { return fs::exists(DesktopEntry()); }));
   EXPECT_EQ(EntryValue(DesktopEntry(), "Exec"), "\"" + program_.string() + "\"");

@@ -11,6 +11,7 @@
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_process.h"
 #include "support/linux/launcher_test.h"
+#include "support/linux/process_windows.h"
 #include "support/linux/test_desktop.h"
 #include "support/recording_http_host.h"
 #include "support/site_host.h"
@@ -50,18 +51,6 @@ class LauncherProgramTest : public ::testing::Test {
     return std::make_unique<LauncherProcess>(Environment(), (home_.path() / "launcher.log").string());
   }
 
-  // The launcher's one viewable window of exactly this size, once there is one.
-  XWindow WaitForWindow(LauncherProcess& launcher, int width, int height) {
-    XWindow found = 0;
-    PumpUntil([&] {
-      for (const XWindow w : TestDisplay().WindowsOf(launcher.pid())) {
-        const gfx::Rect r = TestDisplay().Geometry(w);
-        if (r.width() == width && r.height() == height) found = w;
-      }
-      return found != 0;
-    });
-    return found;
-  }
   // The launcher's viewable window whose title is `title` and which is not `other`, once there is one.
   XWindow WaitForTitledWindow(LauncherProcess& launcher, const std::string& title) {
     XWindow found = 0;
@@ -83,7 +72,7 @@ class LauncherProgramTest : public ::testing::Test {
 
 TEST_F(LauncherProgramTest, ShowsTheLoginPageAndTheCloseHotSpotEndsItWithCodeZero) {
   auto launcher = Start();
-  const XWindow login = WaitForWindow(*launcher, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow login = WaitForWindowOfSize(launcher->pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u);
   EXPECT_EQ(TestDisplay().TextProperty(login, "_NET_WM_NAME"), "Tarsel登录器");
   const gfx::Rect window = TestDisplay().Geometry(login);
@@ -99,7 +88,7 @@ TEST_F(LauncherProgramTest, ShowsTheLoginPageAndTheCloseHotSpotEndsItWithCodeZer
 
 TEST_F(LauncherProgramTest, ThePlayersLoginMovesOnToTheGameWindowAndOnlyAConfirmedCloseEndsIt) {
   auto launcher = Start();
-  const XWindow login = WaitForWindow(*launcher, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow login = WaitForWindowOfSize(launcher->pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u);
   const gfx::Rect window = TestDisplay().Geometry(login);
   const gfx::Rect browser{window.left + layout::kLoginBrowser.left, window.top + layout::kLoginBrowser.top,
@@ -109,7 +98,7 @@ TEST_F(LauncherProgramTest, ThePlayersLoginMovesOnToTheGameWindowAndOnlyAConfirm
   TestDisplay().Click(browser.left + 280 + 24, browser.top + 42 + 28);
 
   const gfx::Rect screen = TestDisplay().Screen();
-  const XWindow game = WaitForWindow(*launcher, screen.width(), screen.height());
+  const XWindow game = WaitForWindowOfSize(launcher->pid(), screen.width(), screen.height());
   ASSERT_NE(game, 0u);
   EXPECT_TRUE(Shows(screen, kServerListSheet, 100000)) << "the server list";
   SaveScreenshot(TestDisplay().Capture(screen), "process-game");
@@ -142,10 +131,10 @@ TEST_F(LauncherProgramTest, ThePlayersLoginMovesOnToTheGameWindowAndOnlyAConfirm
 TEST_F(LauncherProgramTest, ASecondStartOpensASecondLauncherBesideTheFirst) {
   // Players run one launcher for each account, from the same home folder: each start is a launcher of its own.
   auto first = Start();
-  const XWindow first_login = WaitForWindow(*first, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow first_login = WaitForWindowOfSize(first->pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(first_login, 0u);
   auto second = Start();
-  const XWindow second_login = WaitForWindow(*second, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow second_login = WaitForWindowOfSize(second->pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(second_login, 0u);
   EXPECT_NE(first_login, second_login);
   EXPECT_TRUE(site_.WaitForRequests("/game/index.html", 2, std::chrono::seconds(30))) << "both show the login page";
@@ -171,7 +160,7 @@ TEST_F(LauncherProgramTest, ThePlayersLoginSurvivesARestart) {
     ASSERT_TRUE(PumpUntil([&] {
       return std::filesystem::exists(cookies) && ReadFileBytes(cookies).find("traveller") != std::string::npos;
     }));
-    const XWindow login = WaitForWindow(*launcher, layout::kLoginWidth, layout::kLoginHeight);
+    const XWindow login = WaitForWindowOfSize(launcher->pid(), layout::kLoginWidth, layout::kLoginHeight);
     const gfx::Rect window = TestDisplay().Geometry(login);
     TestDisplay().Click(window.left + layout::kLoginCloseHotSpot.left + 12,
                         window.top + layout::kLoginCloseHotSpot.top + 12);

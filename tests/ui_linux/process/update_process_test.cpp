@@ -18,6 +18,7 @@
 #include "core/layout/login_layout.h"
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_process.h"
+#include "support/linux/process_windows.h"
 #include "support/linux/release_signing.h"
 #include "support/linux/test_desktop.h"
 #include "support/pe_builder.h"
@@ -110,18 +111,6 @@ class UpdateProcessTest : public ::testing::Test {
     environment["TARSEL_DOWNLOAD_HOST"] = download.address();
     return environment;
   }
-  // The launcher's viewable window of this size, once it has one.
-  static XWindow WaitForWindow(LauncherProcess& launcher, int width, int height) {
-    XWindow found = 0;
-    PumpUntil([&] {
-      for (const XWindow w : TestDisplay().WindowsOf(launcher.pid())) {
-        const gfx::Rect r = TestDisplay().Geometry(w);
-        if (r.width() == width && r.height() == height) found = w;
-      }
-      return found != 0;
-    });
-    return found;
-  }
   // A box of the launcher (its caption is the title; it is not the login window), once one shows.
   static XWindow WaitForBox(LauncherProcess& launcher, XWindow after = 0) {
     XWindow found = 0;
@@ -170,7 +159,7 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   ASSERT_NE(notice, 0u) << "the notice";
   PressOk(notice);
 
-  const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow login = WaitForWindowOfSize(launcher.pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u) << "the new program's login window";
   EXPECT_EQ(ArgumentsOf(launcher.pid()), arguments) << "the new program runs with the old one's arguments";
   const auto requests = download.Requests();
@@ -196,7 +185,7 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   RecordingHttpHost nothing_newer(
       {ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)))});
   LauncherProcess fresh({program.string()}, Environment(nothing_newer), (home_.path() / "fresh.log").string());
-  const XWindow fresh_login = WaitForWindow(fresh, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow fresh_login = WaitForWindowOfSize(fresh.pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(fresh_login, 0u);
   EXPECT_EQ(after_update, RandomSourcesOf(fresh.pid()));
   CloseLoginWindow(fresh, fresh_login);
@@ -224,7 +213,7 @@ TEST_F(UpdateProcessTest, ALauncherThatMayNotWriteItsFolderSaysSoAndRunsOn) {
   ASSERT_NE(error, 0u) << "the error box";
   PressOk(error);
 
-  const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow login = WaitForWindowOfSize(launcher.pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u) << "the launcher runs on";
   EXPECT_EQ(download.Requests().size(), 2u);
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"tarsel"});
@@ -242,7 +231,7 @@ TEST_F(UpdateProcessTest, ALauncherWithoutAKeyTakesANewerVersionAsNothingNew) {
                               ScriptedAnswer::Ok(next)});
   LauncherProcess launcher({program.string()}, Environment(download), (home_.path() / "launcher.log").string());
 
-  const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
+  const XWindow login = WaitForWindowOfSize(launcher.pid(), layout::kLoginWidth, layout::kLoginHeight);
   ASSERT_NE(login, 0u);
   EXPECT_EQ(TestDisplay().WindowsOf(launcher.pid()).size(), 1u) << "no box beside the login window";
   EXPECT_EQ(download.Requests().size(), 1u) << "only the manifest";
@@ -293,7 +282,7 @@ TEST_F(UpdateProcessTest, TheFoldersThePublishingCommandWritesUpdateLaunchersOfE
     const XWindow notice = WaitForBox(launcher);
     ASSERT_NE(notice, 0u) << "the notice";
     PressOk(notice);
-    const XWindow login = WaitForWindow(launcher, layout::kLoginWidth, layout::kLoginHeight);
+    const XWindow login = WaitForWindowOfSize(launcher.pid(), layout::kLoginWidth, layout::kLoginHeight);
     ASSERT_NE(login, 0u) << "the new program's login window";
     const auto requests = download.Requests();
     ASSERT_EQ(requests.size(), 3u);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/event_loop.h"
 #include "core/text/texts.h"
 #include "platform_linux/exe_path.h"
+#include "services/event_loop.h"
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_test.h"

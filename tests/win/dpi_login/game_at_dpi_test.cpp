@@ -14,17 +14,17 @@
 #include <thread>
 #include <vector>
 
-#include "app/application_win.h"
-#include "app/message_boxes.h"
-#include "core/text/texts.h"
-#include "platform_win/text.h"
 #include "core/display/dpi_scale.h"
 #include "core/layout/game_layout.h"
+#include "core/text/texts.h"
 #include "platform_win/dpi_awareness.h"
+#include "platform_win/text.h"
 #include "platform_win/window_dpi.h"
+#include "services/message_boxes.h"
 #include "support/win/dialog_answerer.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
+#include "ui/form_win/application.h"
 #include "ui/game_window_win.h"
 #include "ui/skins.h"
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/application_win.h"
 #include "core/display/dpi_scale.h"
 #include "core/graphics/layers.h"
 #include "core/layout/login_layout.h"
@@ -24,6 +23,7 @@
 #include "support/recording_http_host.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
+#include "ui/form_win/application.h"
 #include "ui/login_window_win.h"
 #include "ui/skins.h"
 

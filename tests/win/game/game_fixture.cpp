@@ -151,7 +151,7 @@ void GameWindowTest::SetUp() {
   SetEnvironmentVariableW(L"TARSEL_GAME_HOST", Widen(game_host_->address()).c_str());
   SetEnvironmentVariableW(L"TARSEL_DOWNLOAD_HOST", Widen(download_host_->address()).c_str());
   // The entry sequence, up to the loop.
-  app_ = std::make_unique<Application>();
+  app_ = std::make_unique<ui::Application>();
   app_->SetMainFormOnTaskBar(true);
   app_->SetTitle(Widen(kApplicationTitle));
   app_->CreateForm(ui::FormLogin);

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/application_win.h"
 #include "core/graphics/image.h"
 #include "support/recording_http_host.h"
-#include "ui/login_window_win.h"
+#include "ui/form_win/application.h"
 #include "ui/game_window_win.h"
+#include "ui/login_window_win.h"
 
 namespace tarsel::gfx {
 inline void PrintTo(const Rect& r, std::ostream* out) {
@@ -85,7 +85,7 @@ class GameWindowTest : public ::testing::Test {
 
   std::unique_ptr<RecordingHttpHost> game_host_;
   std::unique_ptr<RecordingHttpHost> download_host_;
-  std::unique_ptr<Application> app_;
+  std::unique_ptr<ui::Application> app_;
   gfx::Rect original_work_area_;
 };
 

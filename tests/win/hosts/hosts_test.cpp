@@ -115,7 +115,7 @@ class Hosts : public test::WholeStartTest {
  protected:
   void SetUp() override {
     test::WholeStartTest::SetUp();
-    exe_ = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+    exe_ = InstallCopyOf(test::LauncherExe());
   }
 
   PrivateHosts hosts_;

@@ -1,5 +1,5 @@
 // The application object: its hidden window, the main-window rule and the quit request.
-#include "app/application_win.h"
+#include "ui/form_win/application.h"
 
 #include <windows.h>
 
@@ -11,10 +11,10 @@
 #include "support/win/screen.h"
 #include "ui/form_win/form.h"
 
-namespace tarsel {
+namespace tarsel::ui {
 namespace {
 
-class PlainForm : public ui::Form {
+class PlainForm : public Form {
  public:
   PlainForm() : Form({L"TTestPlainForm", WS_POPUP, 0, nullptr, {0, 0, 50, 50}}) {}
 };
@@ -87,4 +87,4 @@ TEST(Application, ARunShowsTheMainForm) {
 }
 
 }  // namespace
-}  // namespace tarsel
+}  // namespace tarsel::ui

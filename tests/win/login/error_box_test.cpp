@@ -7,10 +7,10 @@
 
 #include <stdexcept>
 
-#include "app/application_win.h"
-#include "app/message_boxes.h"
+#include "services/message_boxes.h"
 #include "support/win/dialog_answerer.h"
 #include "support/win/screen.h"
+#include "ui/form_win/application.h"
 #include "ui/form_win/form.h"
 
 namespace tarsel::ui {

@@ -7,19 +7,19 @@
 #include <functional>
 #include <set>
 
-#include "app/application_win.h"
-#include "app/message_boxes.h"
 #include "core/graphics/layers.h"
 #include "core/layout/login_layout.h"
 #include "platform_win/text.h"
+#include "services/message_boxes.h"
 #include "support/recording_http_host.h"
 #include "support/win/dialog_answerer.h"
 #include "support/win/keyboard_probe.h"
 #include "support/win/message_log.h"
 #include "support/win/screen.h"
 #include "support/win/x11_tools.h"
-#include "ui/skins.h"
+#include "ui/form_win/application.h"
 #include "ui/login_window_win.h"
+#include "ui/skins.h"
 
 namespace tarsel::ui {
 namespace {

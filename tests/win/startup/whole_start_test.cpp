@@ -22,13 +22,12 @@ namespace fs = std::filesystem;
 using test::LauncherProcess;
 using test::ScriptedAnswer;
 
-constexpr wchar_t kTitle[] = L"Tarsel登录器";
 constexpr int kExitWithin = 15'000;
 
 class WholeStart : public test::WholeStartTest {
  protected:
   fs::path Install(const std::wstring& file_name = L"Tarsel 登录器.exe") const {
-    return test::InstallLauncher(test::LauncherExe(), LauncherFolder(), file_name);
+    return InstallCopyOf(test::LauncherExe(), file_name);
   }
   static fs::path WithSuffix(const fs::path& exe, const wchar_t* suffix) { return exe.wstring() + suffix; }
 };
@@ -43,7 +42,7 @@ TEST_F(WholeStart, WithoutAnUpdateItWritesTheShortcutShowsTheLoginWindowAndEndsT
   ASSERT_NE(login, nullptr);
   wchar_t caption[64] = {};
   GetWindowTextW(login, caption, 64);
-  EXPECT_STREQ(caption, kTitle);
+  EXPECT_STREQ(caption, test::kLauncherTitle);
   // The game window of the entry sequence exists and stays hidden.
   const auto game_windows = launcher.Windows(L"TFormMain");
   ASSERT_EQ(game_windows.size(), 1u);
@@ -53,7 +52,7 @@ TEST_F(WholeStart, WithoutAnUpdateItWritesTheShortcutShowsTheLoginWindowAndEndsT
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].bytes, test::LauncherRequest(host, test::kManifestPath));
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L".ini")));
-  EXPECT_FALSE(fs::exists(WithSuffix(exe, L"_update.exe")));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
   test::ExpectShortcutTo(shortcut(), exe);
 
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
@@ -63,7 +62,7 @@ TEST_F(WholeStart, WithoutAnUpdateItWritesTheShortcutShowsTheLoginWindowAndEndsT
 TEST_F(WholeStart, AHostThatRefusesGivesTheNetworkBoxThenTheLoginWindowAndNoShortcut) {
   UseDownloadHost("127.0.0.1:" + std::to_string(test::UnusedLoopbackPort()));
   const fs::path exe = Install();
-  test::DialogAnswerer answerer(kTitle, IDOK);
+  test::DialogAnswerer answerer(test::kLauncherTitle, IDOK);
   const LauncherProcess launcher = LauncherProcess::Start(exe);
 
   const DWORD end = GetTickCount() + 20'000;
@@ -87,7 +86,7 @@ TEST_F(WholeStart, AHostThatRefusesAReplacementRunLeavesBothFilesAndWritesNoShor
   UseDownloadHost("127.0.0.1:" + std::to_string(test::UnusedLoopbackPort()));
   const fs::path old_exe = Install(L"x.exe");
   const fs::path new_copy = Install(L"x.exe_update.exe");
-  test::DialogAnswerer answerer(kTitle, IDOK);
+  test::DialogAnswerer answerer(test::kLauncherTitle, IDOK);
   const LauncherProcess launcher = LauncherProcess::Start(new_copy, L"updateversion");
 
   const HWND login = launcher.WaitForLoginWindow();
@@ -124,7 +123,7 @@ TEST_F(WholeStart, AVersionPartThatDoesNotConvertGivesTheErrorBoxThenAWorkingLog
   test::RecordingHttpHost host({ScriptedAnswer::Ok(test::Manifest("1.0.0.x"))});
   UseDownloadHost(host.address());
   const fs::path exe = Install();
-  test::DialogAnswerer answerer(kTitle, IDOK);
+  test::DialogAnswerer answerer(test::kLauncherTitle, IDOK);
   const LauncherProcess launcher = LauncherProcess::Start(exe);
 
   const HWND login = launcher.WaitForLoginWindow();
@@ -148,7 +147,7 @@ TEST_F(WholeStart, AnInvalidGameHostGivesTheErrorBoxNamingTheSettingAndNavigates
   test::RecordingHttpHost download_host({ScriptedAnswer::Ok(test::Manifest("1.0.0.2"))});
   test::SetLauncherHosts(download_host.address(), game_site.address() + "/server_list_pc?from=");
   const fs::path exe = Install();
-  test::DialogAnswerer answerer(kTitle, IDOK);
+  test::DialogAnswerer answerer(test::kLauncherTitle, IDOK);
   const LauncherProcess launcher = LauncherProcess::Start(exe);
 
   const HWND login = launcher.WaitForLoginWindow();

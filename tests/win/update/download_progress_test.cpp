@@ -99,7 +99,7 @@ TEST_P(DownloadProgress, ShowsTheFiguresMovingFromHalfASecondUntilTheDownloadEnd
                                                                                                 "1.0.0.3", program))),
                                 SlowProgram(program, GetParam().with_length)});
   UseDownloadHost(host.address());
-  const fs::path exe = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+  const fs::path exe = InstallCopyOf(test::LauncherExe());
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
   const Seen seen = Watch(launcher, host, false);
@@ -139,14 +139,14 @@ TEST_F(DownloadProgressClosed, EndsTheLauncherWithCodeZeroAndWritesNothing) {
       {ScriptedAnswer::Ok(test::Manifest("1.0.0.3", test::SignRelease(test::TestReleaseKey(), "1.0.0.3", program))),
        SlowProgram(program, true)});
   UseDownloadHost(host.address());
-  const fs::path exe = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+  const fs::path exe = InstallCopyOf(test::LauncherExe());
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
   const Seen seen = Watch(launcher, host, true);
   ASSERT_TRUE(seen.closed) << "no progress window to close";
   EXPECT_EQ(launcher.WaitForExit(10'000), 0u);
   EXPECT_EQ(test::WaitForAnswers(answerer, 2, 3'000).size(), 1u) << "only the notice";
-  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
   EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
   EXPECT_FALSE(fs::exists(shortcut()));
 }
@@ -157,7 +157,7 @@ TEST_F(DownloadProgressClosed, AFastHostShowsNoWindow) {
                                                                                                 "1.0.0.3", program))),
                                 ScriptedAnswer::Ok(program)});
   UseDownloadHost(host.address());
-  const fs::path exe = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+  const fs::path exe = InstallCopyOf(test::LauncherExe());
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
   const Seen seen = Watch(launcher, host, false);

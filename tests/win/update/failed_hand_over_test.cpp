@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 using test::LauncherProcess;
 using test::ScriptedAnswer;
 
-constexpr wchar_t kTitle[] = L"Tarsel登录器";
 constexpr wchar_t kNotice[] = L"检测到最新版本1.0.0.3，正在为您更新，请稍候！";
 constexpr char kLeftover[] = "left by an earlier update";
 
@@ -29,9 +28,9 @@ class FailedHandOver : public test::WholeStartTest {
  protected:
   void SetUp() override {
     test::WholeStartTest::SetUp();
-    exe_ = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+    exe_ = InstallCopyOf(test::LauncherExe());
     old_build_ = test::ReadFileBytes(exe_);
-    new_copy_ = exe_.wstring() + L"_update.exe";
+    new_copy_ = test::NewCopyOf(exe_);
   }
 
   fs::path exe_;
@@ -53,7 +52,7 @@ TEST_P(BrokenDownloadAfterTheNotice, SaysSoAndLeavesEverythingAsItWas) {
        GetParam().answer});
   UseDownloadHost(host.address());
   test::WriteFileBytes(new_copy_, kLeftover);
-  test::DialogAnswerer answerer(kTitle, IDOK);
+  test::DialogAnswerer answerer(test::kLauncherTitle, IDOK);
   const LauncherProcess launcher = LauncherProcess::Start(exe_);
 
   const HWND login = launcher.WaitForLoginWindow();
@@ -99,7 +98,7 @@ TEST_F(FailedHandOver, ANewCopyThatCannotStartIsNeverWrittenOrStarted) {
   test::RecordingHttpHost host({ScriptedAnswer::Ok(offer), ScriptedAnswer::Ok(not_a_program)});
   UseDownloadHost(host.address());
   test::WriteFileBytes(new_copy_, kLeftover);
-  test::DialogAnswerer answerer(kTitle, IDOK);
+  test::DialogAnswerer answerer(test::kLauncherTitle, IDOK);
   const LauncherProcess launcher = LauncherProcess::Start(exe_);
 
   const HWND login = launcher.WaitForLoginWindow();

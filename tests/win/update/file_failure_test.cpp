@@ -42,7 +42,7 @@ class FileFailure : public test::WholeStartTest {
  protected:
   void SetUp() override {
     test::WholeStartTest::SetUp();
-    exe_ = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+    exe_ = InstallCopyOf(test::LauncherExe());
   }
   // The box names the file by its full path and gives the system's reason.
   static void ExpectNamesTheFileAndTheReason(const test::AnsweredDialog& box, const fs::path& file, DWORD reason) {
@@ -61,7 +61,7 @@ TEST_F(FileFailure, ALockedUpdateFileGivesTheErrorBoxAndStartsNothing) {
       {ScriptedAnswer::Ok(test::Manifest("1.0.0.3", test::SignRelease(test::TestReleaseKey(), "1.0.0.3", next_build))),
        ScriptedAnswer::Ok(next_build)});
   UseDownloadHost(host.address());
-  const fs::path new_copy = exe_.wstring() + L"_update.exe";
+  const fs::path new_copy = test::NewCopyOf(exe_);
   UniqueFile held = HoldExclusively(new_copy);
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe_);
@@ -95,7 +95,7 @@ TEST_F(FileFailure, AManifestFileThatCannotBeWrittenGivesTheErrorBoxAndNothingMo
   ASSERT_EQ(answered.size(), 1u);  // no version compared, so no notice
   ExpectNamesTheFileAndTheReason(answered[0], manifest_file, ERROR_SHARING_VIOLATION);
   EXPECT_EQ(host.Requests().size(), 1u);
-  EXPECT_FALSE(fs::exists(exe_.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe_)));
   EXPECT_FALSE(fs::exists(shortcut()));
 
   held.reset();

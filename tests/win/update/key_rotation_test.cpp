@@ -59,7 +59,7 @@ TEST_P(KeyRotation, ALauncherTakesOnlyAReleaseAKeyItTrustsSigned) {
   test::RecordingHttpHost host(
       {ScriptedAnswer::Ok(manifest), ScriptedAnswer::Ok(next_build), ScriptedAnswer::Ok(manifest)});
   UseDownloadHost(host.address());
-  const fs::path exe = test::InstallLauncher(c.launcher(), LauncherFolder(), L"Tarsel 登录器.exe");
+  const fs::path exe = InstallCopyOf(c.launcher());
   const std::string old_build = test::ReadFileBytes(exe);
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
@@ -74,7 +74,7 @@ TEST_P(KeyRotation, ALauncherTakesOnlyAReleaseAKeyItTrustsSigned) {
     test::ExpectInformationBox(answered[0], L"检测到最新版本1.0.0.3，正在为您更新，请稍候！");
     EXPECT_EQ(host.Requests().size(), 3u);
     EXPECT_EQ(test::ReadFileBytes(exe), next_build) << "the new build under the old name";
-    EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+    EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
     const HWND login = new_copy.WaitForLoginWindow();
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(test::CloseThroughHotSpot(new_copy, login), 0u);
@@ -96,7 +96,7 @@ TEST_P(KeyRotation, ALauncherTakesOnlyAReleaseAKeyItTrustsSigned) {
     EXPECT_EQ(requests.size(), 1u) << "nothing downloaded";
   }
   EXPECT_EQ(test::ReadFileBytes(exe), old_build);
-  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
 }
 

@@ -28,13 +28,13 @@ class NoUpdate : public test::WholeStartTest, public ::testing::WithParamInterfa
 TEST_P(NoUpdate, LeavesNothingBesideTheLauncherWritesTheShortcutAndShowsTheLoginWindow) {
   test::RecordingHttpHost host({ScriptedAnswer::Ok(GetParam().body, GetParam().headers)});
   UseDownloadHost(host.address());
-  const fs::path exe = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+  const fs::path exe = InstallCopyOf(test::LauncherExe());
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
 
   const HWND login = launcher.WaitForLoginWindow();
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(host.Requests().size(), 1u);
-  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
   EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
   EXPECT_TRUE(test::ProcessesShowingALoginWindow({launcher.id()}).empty());
   test::ExpectShortcutTo(shortcut(), exe);

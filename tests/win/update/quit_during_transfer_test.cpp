@@ -45,7 +45,7 @@ using QuitDuringTransfer = test::WholeStartTest;
 TEST_F(QuitDuringTransfer, EndsTheLauncherPromptlyWithCodeZeroAndWritesNothing) {
   test::RecordingHttpHost host({ScriptedAnswer::Silent()});  // holds the manifest back
   UseDownloadHost(host.address());
-  const fs::path exe = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+  const fs::path exe = InstallCopyOf(test::LauncherExe());
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
   ASSERT_TRUE(WaitForRequests(host, 1, 20'000));
@@ -62,7 +62,7 @@ TEST_F(QuitDuringTransfer, EndsTheLauncherPromptlyWithCodeZeroAndWritesNothing) 
   EXPECT_TRUE(answerer.Answered().empty());
   EXPECT_EQ(host.Requests().size(), 1u);
   EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
-  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
   EXPECT_FALSE(fs::exists(shortcut()));
 }
 

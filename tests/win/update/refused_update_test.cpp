@@ -51,7 +51,7 @@ TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
   test::RecordingHttpHost host(
       {ScriptedAnswer::Ok(test::Manifest("1.0.0.3", signature)), ScriptedAnswer::Ok(next_build)});
   UseDownloadHost(host.address());
-  const fs::path exe = test::InstallLauncher(GetParam().launcher(), LauncherFolder(), L"Tarsel 登录器.exe");
+  const fs::path exe = InstallCopyOf(GetParam().launcher());
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
   const std::string launcher_bytes = test::ReadFileBytes(exe);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
@@ -67,7 +67,7 @@ TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].bytes, test::LauncherRequest(host, test::kManifestPath));
   EXPECT_EQ(requests[1].bytes, test::LauncherRequest(host, test::kExecutablePath));  // no cookie was set
-  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
   EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
   EXPECT_EQ(test::ReadFileBytes(exe), launcher_bytes) << "the launcher's own file is untouched";
   EXPECT_TRUE(test::ProcessesShowingALoginWindow({launcher.id()}).empty());
@@ -100,7 +100,7 @@ TEST_P(RefusedBeforeDownload, SaysSoAtOnceAndFetchesNothingMore) {
   test::RecordingHttpHost host(
       {ScriptedAnswer::Ok(test::Manifest("1.0.0.3", GetParam().signature)), ScriptedAnswer::Ok(next_build)});
   UseDownloadHost(host.address());
-  const fs::path exe = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+  const fs::path exe = InstallCopyOf(test::LauncherExe());
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
 
@@ -112,7 +112,7 @@ TEST_P(RefusedBeforeDownload, SaysSoAtOnceAndFetchesNothingMore) {
   const auto requests = host.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].bytes, test::LauncherRequest(host, test::kManifestPath));
-  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
   EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
   EXPECT_FALSE(fs::exists(shortcut()));
 
@@ -136,7 +136,7 @@ TEST_F(KeylessLauncher, TakesANewerVersionAsNothingNew) {
                                     "1.0.0.3", test::SignRelease(test::TestReleaseKey(), "1.0.0.3", next_build))),
                                 ScriptedAnswer::Ok(next_build)});
   UseDownloadHost(host.address());
-  const fs::path exe = test::InstallLauncher(test::UnkeyedLauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+  const fs::path exe = InstallCopyOf(test::UnkeyedLauncherExe());
   test::DialogAnswerer answerer(L"Tarsel登录器", IDOK);
   const test::LauncherProcess launcher = test::LauncherProcess::Start(exe);
 
@@ -146,7 +146,7 @@ TEST_F(KeylessLauncher, TakesANewerVersionAsNothingNew) {
   const auto requests = host.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].bytes, test::LauncherRequest(host, test::kManifestPath));
-  EXPECT_FALSE(fs::exists(exe.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
   EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
   test::ExpectShortcutTo(shortcut(), exe);
 

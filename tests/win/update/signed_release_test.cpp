@@ -32,7 +32,7 @@ class SignedRelease : public test::WholeStartTest {
     test::WholeStartTest::SetUp();
     manifest_ = Published("app.ini");
     signed_ = Published("brevik.exe");
-    exe_ = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
+    exe_ = InstallCopyOf(test::LauncherExe());
   }
   std::string manifest_;
   std::string signed_;
@@ -63,7 +63,7 @@ TEST_F(SignedRelease, UpdatesARunningLauncher) {
   test::ExpectInformationBox(answered[0], Widen("检测到最新版本" TARSEL_NEXT_VERSION "，正在为您更新，请稍候！"));
   // The signed file itself now runs under the launcher's name.
   EXPECT_EQ(test::ReadFileBytes(exe_), signed_);
-  EXPECT_FALSE(fs::exists(exe_.wstring() + L"_update.exe"));
+  EXPECT_FALSE(fs::exists(test::NewCopyOf(exe_)));
   const auto requests = host.Requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[1].bytes, test::LauncherRequest(host, test::kExecutablePath));
@@ -88,7 +88,7 @@ TEST_F(SignedRelease, OneByteChangedAfterSigningIsRefused) {
     ASSERT_EQ(answered.size(), 2u) << at;
     test::ExpectInformationBox(answered[1], L"更新文件校验失败!");
     EXPECT_EQ(test::ReadFileBytes(exe_), old_build) << at;
-    EXPECT_FALSE(fs::exists(exe_.wstring() + L"_update.exe")) << at;
+    EXPECT_FALSE(fs::exists(test::NewCopyOf(exe_))) << at;
     EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u) << at;
   }
 }

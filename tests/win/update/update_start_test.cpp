@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 using test::LauncherProcess;
 using test::ScriptedAnswer;
 
-constexpr wchar_t kTitle[] = L"Tarsel登录器";
 constexpr int kExitWithin = 30'000;
 
 class UpdateStart : public test::WholeStartTest {
@@ -32,8 +31,8 @@ class UpdateStart : public test::WholeStartTest {
   void SetUp() override {
     test::WholeStartTest::SetUp();
     next_build_ = test::ReadFileBytes(test::NextLauncherExe());
-    exe_ = test::InstallLauncher(test::LauncherExe(), LauncherFolder(), L"Tarsel 登录器.exe");
-    new_copy_ = exe_.wstring() + L"_update.exe";
+    exe_ = InstallCopyOf(test::LauncherExe());
+    new_copy_ = test::NewCopyOf(exe_);
   }
   std::string Signed(const std::string& version) const {
     return test::SignRelease(test::TestReleaseKey(), version, next_build_);
@@ -79,7 +78,7 @@ TEST_F(UpdateStart, TheNewCopyReplacesTheOldFileUnderItsNameAndRunsOn) {
                                 ScriptedAnswer::Ok(next_build_), ScriptedAnswer::Ok(manifest)});
   UseDownloadHost(host.address());
   test::WriteFileBytes(new_copy_, "left by an earlier update");  // overwritten by the download
-  test::DialogAnswerer answerer(kTitle, IDOK);
+  test::DialogAnswerer answerer(test::kLauncherTitle, IDOK);
   // The new copy cannot take the old file's place, and so cannot get to its shortcut, until the test lets go
   // of the file: the shortcut found before then is the old copy's, the one found after it the new copy's.
   UniqueFile old_file = test::HoldAgainstDeletion(exe_);
@@ -134,7 +133,7 @@ TEST_F(UpdateStart, TheOldCopyWritesTheShortcutToItselfAndANewCopyWhoseCheckFail
       {ScriptedAnswer::Ok(test::Manifest("1.0.0.03", Signed("1.0.0.03"))), ScriptedAnswer::Ok(next_build_)});
   UseDownloadHost(host.address());
   const std::string old_build = test::ReadFileBytes(exe_);
-  test::DialogAnswerer answerer(kTitle, IDOK);
+  test::DialogAnswerer answerer(test::kLauncherTitle, IDOK);
   const LauncherProcess old_copy = LauncherProcess::Start(exe_);
 
   ASSERT_EQ(old_copy.WaitForExit(kExitWithin), 0u);

@@ -1,9 +1,9 @@
 #include <gtk/gtk.h>
 
-#include "app/progress_window.h"
 #include "core/text/texts.h"
 #include "platform_linux/gobject_ptr.h"
-#include "platform_linux/signal_connections.h"
+#include "services/progress_window.h"
+#include "services/signal_connections_linux.h"
 
 namespace tarsel {
 

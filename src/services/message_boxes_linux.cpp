@@ -1,9 +1,9 @@
-#include "app/message_boxes.h"
+#include "services/message_boxes.h"
 
 #include <string>
 
-#include "app/message_dialog_linux.h"
 #include "core/text/texts.h"
+#include "services/message_dialog_linux.h"
 
 namespace tarsel {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "app/message_boxes.h"
+#include "services/message_boxes.h"
 
 namespace tarsel {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "app/environment.h"
 #include "platform_win/text.h"
+#include "services/environment.h"
 
 namespace tarsel {
 

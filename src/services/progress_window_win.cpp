@@ -4,10 +4,10 @@
 
 #include <commctrl.h>
 
-#include "app/progress_window.h"
 #include "core/text/texts.h"
 #include "platform_win/text.h"
 #include "platform_win/unique_handle.h"
+#include "services/progress_window.h"
 
 namespace tarsel {
 namespace {

@@ -5,16 +5,16 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform_win/unique_handle.h"
+#include "services/event_loop.h"
 #include "ui/form_win/form.h"
+#include "ui/owned_forms.h"
 
-namespace tarsel {
+namespace tarsel::ui {
 
-class Application {
+class Application final : public EventLoop {
  public:
   // OLE (single-threaded apartment) on this thread, the hidden window (a tool window with empty text), the
   // application icon "MAINICON".
@@ -38,31 +38,27 @@ class Application {
   // once its handler has ended.
   template <typename F>
   F* CreateForm(F*& reference) {
-    auto form = std::make_unique<F>();
-    F* raw = form.get();
-    reference = raw;
-    owned_forms_.push_back(std::move(form));
-    raw->RunCreateHandler();
-    if (!main_form_) BecomeMainForm(raw);
-    return raw;
+    F* form = forms_.Create(reference);
+    if (forms_.main() == form) BecomeMainForm(form);
+    return form;
   }
 
   // Shows the main form as the start's show command says (unless a quit request came first), then dispatches
   // messages until a quit request.
   void Run();
   // The quit request: posts the thread's quit message and returns at once.
-  void Terminate();
+  void Terminate() override;
   // Dispatches every waiting message and returns (the transfers call it while they wait). A quit message
   // met here ends the loop as if Run had fetched it.
-  void ProcessMessages();
-  bool terminated() const { return terminated_; }
+  void ProcessMessages() override;
+  bool terminated() const override { return terminated_; }
 
-  ui::Form* main_form() const { return main_form_; }
+  Form* main_form() const { return forms_.main(); }
   HWND handle() const { return window_.get(); }
   HICON icon() const { return icon_; }
 
  private:
-  void BecomeMainForm(ui::Form* form);
+  void BecomeMainForm(Form* form);
   // Translates and dispatches one message; errors go to the error box.
   void Deliver(MSG& message);
 
@@ -70,11 +66,10 @@ class Application {
   UniqueWindow window_;
   HICON icon_ = nullptr;
   std::wstring title_;
-  std::vector<std::unique_ptr<ui::Form>> owned_forms_;
-  ui::Form* main_form_ = nullptr;
+  OwnedForms<Form> forms_;
   bool main_form_on_taskbar_ = false;
   bool quit_requested_ = false;
   bool terminated_ = false;
 };
 
-}  // namespace tarsel
+}  // namespace tarsel::ui

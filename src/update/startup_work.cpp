@@ -1,4 +1,4 @@
-#include "app/startup_work.h"
+#include "update/startup_work.h"
 
 #include "update/update_check.h"
 

@@ -1,7 +1,7 @@
-#include "app/hosts.h"
+#include "services/hosts.h"
 
-#include "app/environment.h"
 #include "build_settings.h"
+#include "services/environment.h"
 
 namespace tarsel {
 namespace {

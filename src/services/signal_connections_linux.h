@@ -5,34 +5,13 @@
 
 #include <glib-object.h>
 
-#include <exception>
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "app/exception_report.h"
+#include "services/exception_report.h"
 
 namespace tarsel {
-
-// Runs `body`; an exception escaping it goes to the error box and `on_error` is returned instead.
-template <typename Ret, typename Body>
-Ret Guarded(Ret on_error, Body&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    ReportException(std::current_exception());
-    return on_error;
-  }
-}
-
-template <typename Body>
-void Guarded(Body&& body) noexcept {
-  try {
-    body();
-  } catch (...) {
-    ReportException(std::current_exception());
-  }
-}
 
 template <typename Signature>
 struct SignalHandler;

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "app/environment.h"
+#include "services/environment.h"
 
 namespace tarsel {
 

@@ -1,15 +1,14 @@
-#include "app/application_win.h"
+#include "ui/form_win/application.h"
 
 #include <ole2.h>
 
-#include "app/event_loop.h"
-#include "app/exception_report.h"
-#include "app/message_boxes_win.h"
-#include "app/startup_trace.h"
 #include "platform_win/win32_error.h"
+#include "services/exception_report.h"
+#include "services/message_boxes_win.h"
+#include "services/startup_trace.h"
 #include "ui/browser_win/embedded_browser.h"
 
-namespace tarsel {
+namespace tarsel::ui {
 namespace {
 
 Application* g_instance = nullptr;
@@ -41,14 +40,16 @@ Application::Application() {
                                 instance, nullptr));
   if (!window_) ThrowLastError("CreateWindowExW");
   SetFallbackBoxOwner(window_.get());
+  SetEventLoop(this);
   TARSEL_STARTUP_MARK("application object");
 }
 
 Application::~Application() {
   SetFallbackBoxOwner(nullptr);
-  while (!owned_forms_.empty()) owned_forms_.pop_back();
+  forms_.Clear();
   window_.reset();
   if (ole_initialized_) OleUninitialize();
+  SetEventLoop(nullptr);
   g_instance = nullptr;
 }
 
@@ -60,8 +61,7 @@ void Application::SetMainFormOnTaskBar(bool on) { main_form_on_taskbar_ = on; }
 
 void Application::SetTitle(const std::wstring& title) { title_ = title; }
 
-void Application::BecomeMainForm(ui::Form* form) {
-  main_form_ = form;
+void Application::BecomeMainForm(Form*) {
   if (main_form_on_taskbar_) {
     // From here on the hidden window never takes activation; the main window carries the taskbar button.
     SetWindowLongPtrW(handle(), GWL_EXSTYLE, GetWindowLongPtrW(handle(), GWL_EXSTYLE) | WS_EX_NOACTIVATE);
@@ -71,16 +71,17 @@ void Application::BecomeMainForm(ui::Form* form) {
 void Application::Run() {
   // A run whose end is asked for already (the old copy that has handed over to the new one) shows nothing: its
   // loop only fetches the quit.
-  if (main_form_ && !quit_requested_) {
+  Form* main_form = forms_.main();
+  if (main_form && !quit_requested_) {
     STARTUPINFOW startup = {sizeof startup};
     GetStartupInfoW(&startup);
     const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
     if (show == SW_SHOWMINNOACTIVE) {
-      main_form_->ShowWithCommand(SW_SHOWMINNOACTIVE);
+      main_form->ShowWithCommand(SW_SHOWMINNOACTIVE);
     } else if (show == SW_SHOWMAXIMIZED) {
-      main_form_->ShowWithCommand(SW_SHOWMAXIMIZED);
+      main_form->ShowWithCommand(SW_SHOWMAXIMIZED);
     } else {
-      main_form_->Show();
+      main_form->Show();
     }
     TARSEL_STARTUP_MARK("shown");
   }
@@ -112,25 +113,12 @@ void Application::ProcessMessages() {
 }
 
 void Application::Deliver(MSG& message) {
-  try {
+  Guarded([&] {
     // The browser that has the keyboard sees its keys first (Tab, accelerators), as any hosted control must.
-    if (ui::EmbeddedBrowser::PreTranslateMessage(message)) return;
+    if (EmbeddedBrowser::PreTranslateMessage(message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
-  } catch (...) {
-    ReportException(std::current_exception());
-  }
+  });
 }
 
-bool ServeWaitingEvents() {
-  Application* app = Application::Instance();
-  if (!app) return true;
-  app->ProcessMessages();
-  return !app->terminated();
-}
-
-void RequestQuit() {
-  if (Application* app = Application::Instance()) app->Terminate();
-}
-
-}  // namespace tarsel
+}  // namespace tarsel::ui

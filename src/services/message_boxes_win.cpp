@@ -1,4 +1,4 @@
-#include "app/message_boxes_win.h"
+#include "services/message_boxes_win.h"
 
 #include <commctrl.h>
 

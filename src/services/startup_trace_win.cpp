@@ -1,4 +1,4 @@
-#include "app/startup_trace.h"
+#include "services/startup_trace.h"
 
 #if defined(TARSEL_STARTUP_TRACE) && TARSEL_STARTUP_TRACE
 

@@ -1,12 +1,13 @@
-#include "app/application_linux.h"
+#include "ui/form_linux/application.h"
 
 #include <glib.h>
 
-#include "app/event_loop.h"
+#include <vector>
+
 #include "platform_linux/glib_owners.h"
 #include "ui/app_icon_linux.h"
 
-namespace tarsel {
+namespace tarsel::ui {
 namespace {
 
 Application* g_instance = nullptr;
@@ -21,21 +22,23 @@ Application* Application::Instance() { return g_instance; }
 
 Application::Application() {
   g_instance = this;
-  const std::vector<GObjectPtr<GdkPixbuf>> icons = ui::ApplicationIcons();
+  const std::vector<GObjectPtr<GdkPixbuf>> icons = ApplicationIcons();
   GList* list = nullptr;
   for (auto it = icons.rbegin(); it != icons.rend(); ++it) list = g_list_prepend(list, it->get());
   const GListOwner owned_list(list);
   // GTK keeps references of its own to the pictures; the list and ours go here.
   gtk_window_set_default_icon_list(list);
+  SetEventLoop(this);
 }
 
 Application::~Application() {
-  while (!owned_forms_.empty()) owned_forms_.pop_back();
+  forms_.Clear();
+  SetEventLoop(nullptr);
   g_instance = nullptr;
 }
 
 void Application::Run() {
-  if (main_form_ && !terminated_) main_form_->Show();
+  if (Form* main_form = forms_.main(); main_form && !terminated_) main_form->Show();
   while (!terminated_) g_main_context_iteration(nullptr, TRUE);
 }
 
@@ -50,15 +53,4 @@ void Application::ProcessMessages() {
   }
 }
 
-bool ServeWaitingEvents() {
-  Application* app = Application::Instance();
-  if (!app) return true;
-  app->ProcessMessages();
-  return !app->terminated();
-}
-
-void RequestQuit() {
-  if (Application* app = Application::Instance()) app->Terminate();
-}
-
-}  // namespace tarsel
+}  // namespace tarsel::ui

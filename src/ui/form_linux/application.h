@@ -3,15 +3,15 @@
 // request. GTK is initialised before it is made.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "services/event_loop.h"
 #include "ui/form_linux/form.h"
+#include "ui/owned_forms.h"
 
-namespace tarsel {
+namespace tarsel::ui {
 
-class Application {
+class Application final : public EventLoop {
  public:
   // Makes the launcher's icon every window's icon.
   Application();
@@ -30,30 +30,23 @@ class Application {
   // escaping it goes to the error box). The first form created becomes the main form once its handler has ended.
   template <typename F>
   F* CreateForm(F*& reference) {
-    auto form = std::make_unique<F>();
-    F* raw = form.get();
-    reference = raw;
-    owned_forms_.push_back(std::move(form));
-    raw->RunCreateHandler();
-    if (!main_form_) main_form_ = raw;
-    return raw;
+    return forms_.Create(reference);
   }
 
   // Shows the main form, unless a quit was requested already, then serves events until a quit request.
   void Run();
   // The quit request: returns at once; the loop ends when it next looks for an event.
-  void Terminate();
+  void Terminate() override;
   // Dispatches the events that wait and returns (the transfers call it while they wait).
-  void ProcessMessages();
-  bool terminated() const { return terminated_; }
+  void ProcessMessages() override;
+  bool terminated() const override { return terminated_; }
 
-  ui::Form* main_form() const { return main_form_; }
+  Form* main_form() const { return forms_.main(); }
 
  private:
   std::string title_;
-  std::vector<std::unique_ptr<ui::Form>> owned_forms_;
-  ui::Form* main_form_ = nullptr;
+  OwnedForms<Form> forms_;
   bool terminated_ = false;
 };
 
-}  // namespace tarsel
+}  // namespace tarsel::ui

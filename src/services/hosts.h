@@ -8,7 +8,7 @@
 
 #include "core/browser/web_address.h"
 
-#include "net/http_client.h"
+#include "net/endpoint.h"
 
 namespace tarsel {
 

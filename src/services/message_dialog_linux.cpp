@@ -1,4 +1,4 @@
-#include "app/message_dialog_linux.h"
+#include "services/message_dialog_linux.h"
 
 #include "platform_linux/glib_owners.h"
 #include "platform_linux/gobject_ptr.h"

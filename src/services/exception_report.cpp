@@ -1,7 +1,7 @@
-#include "app/exception_report.h"
+#include "services/exception_report.h"
 
-#include "app/message_boxes.h"
 #include "core/text/error_text.h"
+#include "services/message_boxes.h"
 
 namespace tarsel {
 
