@@ -3,6 +3,7 @@
 // include this header, after their own system headers.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -43,6 +44,20 @@ inline std::vector<SocketAddress> TakeAddressList(addrinfo* found, const std::st
   }
   if (addresses.empty()) throw NetworkError("host name '" + host + "' has no usable address");
   return addresses;
+}
+
+// The TCP addresses of `host` as the system's resolver gives them; when it fails, NetworkError with `reason` of
+// its code.
+template <typename Reason>
+std::vector<SocketAddress> ResolveWithTheSystem(const std::string& host, uint16_t port, Reason reason) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+  if (rc != 0) throw NetworkError("cannot resolve host name '" + host + "': " + reason(rc));
+  return TakeAddressList(found, host);
 }
 
 }  // namespace tarsel::net

@@ -42,17 +42,8 @@ Readiness Poll(int fd, short events, std::chrono::milliseconds slice, short* rev
 }  // namespace
 
 std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (rc != 0) {
-    throw NetworkError("cannot resolve host name '" + host +
-                       "': " + (rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc)));
-  }
-  return TakeAddressList(found, host);
+  return ResolveWithTheSystem(host, port,
+                              [](int rc) { return rc == EAI_SYSTEM ? ErrorText(errno) : gai_strerror(rc); });
 }
 
 void TcpSocket::Close() {

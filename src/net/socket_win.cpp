@@ -90,14 +90,7 @@ Readiness Select(SOCKET socket, Interest interest, std::chrono::milliseconds sli
 
 std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port) {
   EnsureWinsock();
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  const int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
-  if (rc != 0) throw NetworkError("cannot resolve host name '" + host + "': " + ErrorText(rc));
-  return TakeAddressList(found, host);
+  return ResolveWithTheSystem(host, port, ErrorText);
 }
 
 void TcpSocket::Close() {
