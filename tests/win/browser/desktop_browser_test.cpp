@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -83,20 +82,20 @@ class DesktopBrowserTest : public ::testing::Test {
 
   TempDir folder_{"desktop browser"};
   std::filesystem::path log_ = folder_.path() / "opened.txt";
-  WebSchemeHandler handler_{L"C:\\windows\\system32\\cmd.exe /c echo %1>>\"" + log_.wstring() + L"\""};
+  // %1 is the address, %* whatever parameters the caller passed: a line holds the address alone when there were none.
+  WebSchemeHandler handler_{L"C:\\windows\\system32\\cmd.exe /c echo %1%*>>\"" + log_.wstring() + L"\""};
   TestWindow owner_;
 };
 
 TEST_F(DesktopBrowserTest, TheShellStartsTheSchemesBrowserWithTheAddressAlone) {
   const std::vector<std::string> addresses = {"http://127.0.0.1:9/register.html?from=login",
                                               "https://pay.example/top-up?zone=east"};
-  for (const std::string& address : addresses)
-    ui::OpenInDesktopBrowser(owner_.get(), std::wstring(address.begin(), address.end()));
-  ASSERT_TRUE(WaitForOpened(addresses.size()));
-  // Each started a program of its own: any order.
-  std::vector<std::string> opened = Opened();
-  std::sort(opened.begin(), opened.end());
-  EXPECT_EQ(opened, addresses);
+  // One at a time: two echoes appending to one file at once can lose a line.
+  for (size_t i = 0; i < addresses.size(); ++i) {
+    ui::OpenInDesktopBrowser(owner_.get(), std::wstring(addresses[i].begin(), addresses[i].end()));
+    ASSERT_TRUE(WaitForOpened(i + 1)) << addresses[i];
+  }
+  EXPECT_EQ(Opened(), addresses);
 }
 
 TEST_F(DesktopBrowserTest, AStandInTakesTheShellsPlaceUntilItEnds) {
