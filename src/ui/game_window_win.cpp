@@ -1,5 +1,6 @@
 #include "ui/game_window_win.h"
 
+#include "core/browser/hand_off.h"
 #include "core/display/dpi_scale.h"
 #include "core/text/texts.h"
 #include "platform_win/text.h"
@@ -7,6 +8,7 @@
 #include "platform_win/window_dpi.h"
 #include "services/event_loop.h"
 #include "services/message_boxes.h"
+#include "ui/desktop_browser_win.h"
 #include "ui/skins.h"
 #include "ui/url_cache_win.h"
 
@@ -90,8 +92,9 @@ TFormMain::~TFormMain() = default;
 void TFormMain::BeforeFirstShow() {
   if (browser) return;
   const layout::GameLayout now = layout::LayoutGameWindow(client_width(), client_height(), dpi_);
-  browser = std::make_unique<EmbeddedBrowser>(handle(), ToRect(now.browser), kGameBrowserHostFlags,
-                                              EmbeddedBrowser::Events{});
+  EmbeddedBrowser::Events events;
+  events.new_window3 = [this](const std::wstring& url, bool by_player) { browserNewWindow3(url, by_player); };
+  browser = std::make_unique<EmbeddedBrowser>(handle(), ToRect(now.browser), kGameBrowserHostFlags, std::move(events));
   // The title bar lies over the browser's first row, so its hot spots are whole.
   SetWindowPos(pnlTitle.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -222,6 +225,12 @@ void TFormMain::imgSettingClick() {
                                                        at.x, at.y, 0, handle(), nullptr));
   if (chosen == kMenuFresh) mitemFreshClick();
   if (chosen == kMenuClearCache) mitemClearCacheClick();
+}
+
+void TFormMain::browserNewWindow3(const std::wstring& url, bool by_player) {
+  // A top-up or forum link the player clicks opens in the desktop's browser; the game page hands off nothing.
+  if (DecideGameNewWindow(Narrow(url), by_player) == NewWindowAction::kOpenInDesktopBrowser)
+    OpenInDesktopBrowser(handle(), url);
 }
 
 void TFormMain::mitemFreshClick() {

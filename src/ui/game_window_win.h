@@ -57,6 +57,7 @@ class TFormMain : public Form {
   void TakePicturesForDpi();
   void ConfirmCloseAndQuit();
 
+  void browserNewWindow3(const std::wstring& url, bool by_player);
   void imgCloseClick();
   void imgMaxClick();
   void imgMinClick();

@@ -9,6 +9,7 @@
 #include "shell/desktop_entry_linux.h"
 #include "ui/desktop_browser_linux.h"
 #include "ui/game_window_linux.h"
+#include "ui/new_window_answer.h"
 #include "ui/skins.h"
 #include "ui/work_area_linux.h"
 
@@ -127,16 +128,11 @@ bool TFormLogin::browserBeforeNavigate(const std::string& address) {
 }
 
 void TFormLogin::browserNewWindow(const std::string& address, bool by_player) {
-  switch (DecideNewWindow(address, by_player, hand_off_hosts_)) {
-    case NewWindowAction::kHandOff:
-      if (hand_off_bound_.Take()) HandOff(address);
-      break;
-    case NewWindowAction::kOpenInDesktopBrowser:
-      OpenInDesktopBrowser(window(), address);
-      break;
-    case NewWindowAction::kDrop:
-      break;
-  }
+  const auto hand_off = [this](const std::string& to) {
+    if (hand_off_bound_.Take()) HandOff(to);
+  };
+  const auto open_in_desktop_browser = [this](const std::string& to) { OpenInDesktopBrowser(window(), to); };
+  AnswerNewWindow(DecideNewWindow(address, by_player, hand_off_hosts_), address, hand_off, open_in_desktop_browser);
 }
 
 void TFormLogin::HandOff(const std::string& address) {

@@ -9,7 +9,9 @@
 #include "services/hosts.h"
 #include "services/startup_trace.h"
 #include "shell/desktop_shortcut_win.h"
+#include "ui/desktop_browser_win.h"
 #include "ui/game_window_win.h"
+#include "ui/new_window_answer.h"
 #include "ui/skins.h"
 #include "update/replacement_run_win.h"
 
@@ -60,6 +62,7 @@ TFormLogin::TFormLogin()
   const RECT at = BrowserPlace(dpi());
   EmbeddedBrowser::Events events;
   events.before_navigate2 = [this](const std::wstring& url, bool& cancel) { browserBeforeNavigate2(url, cancel); };
+  events.new_window3 = [this](const std::wstring& url, bool by_player) { browserNewWindow3(url, by_player); };
   browser = std::make_unique<EmbeddedBrowser>(handle(), at, kLoginBrowserHostFlags, std::move(events));
   TARSEL_STARTUP_MARK("login browser");
 }
@@ -151,9 +154,20 @@ void TFormLogin::browserBeforeNavigate2(const std::wstring& url, bool&) {
   // Every such navigation hands off: the hidden login browser goes on to the address, which ends the page that
   // asked. (The Linux login window also bounds it to once per page: its engine cannot tell a frame from the page.)
   if (!IsHandOffAddress(Narrow(url), hand_off_hosts_)) return;
+  HandOff(url);
+  // The cancel flag stays as it came: the hidden login browser goes on to the same address.
+}
+
+void TFormLogin::browserNewWindow3(const std::wstring& url, bool by_player) {
+  // The hand-off is the navigation's own, unbounded as that one is (the Linux login window bounds both).
+  const auto hand_off = [this](const std::wstring& to) { HandOff(to); };
+  const auto open_in_desktop_browser = [this](const std::wstring& to) { OpenInDesktopBrowser(handle(), to); };
+  AnswerNewWindow(DecideNewWindow(Narrow(url), by_player, hand_off_hosts_), url, hand_off, open_in_desktop_browser);
+}
+
+void TFormLogin::HandOff(const std::wstring& url) {
   Hide();
   game_windows_.Open(Widen(kApplicationTitle), url);
-  // The cancel flag stays as it came: the hidden login browser goes on to the same address.
 }
 
 std::vector<TFormMain*> TFormLogin::GameWindows() const { return game_windows_.List(); }

@@ -48,6 +48,8 @@ class TFormLogin : public Form, private StartupSteps {
   void imgCloseMouseEnter();
   void imgCloseMouseLeave();
   void browserBeforeNavigate2(const std::wstring& url, bool& cancel);
+  void browserNewWindow3(const std::wstring& url, bool by_player);
+  void HandOff(const std::wstring& url);
 
  public:
   PictureControl imgBackgroud;

@@ -26,6 +26,10 @@ class EmbeddedBrowser {
     // unless the handler sets it.
     std::function<void(const std::wstring& url, bool& cancel)> before_navigate2;
     std::function<void(const std::wstring& url)> navigate_complete2;
+    // NewWindow3: a page asks for a window (a targeted link, a script's window.open); the address it would show
+    // and whether the player's own click or key asked for it (the engine's user-initiated flag). The engine's
+    // own window never opens, whatever the handler does or throws: the sink has cancelled it before the call.
+    std::function<void(const std::wstring& url, bool by_player)> new_window3;
   };
 
   // Creates the engine in a child window of `parent` at `bounds` (client pixels) and activates it in place.

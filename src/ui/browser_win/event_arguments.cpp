@@ -40,6 +40,27 @@ std::wstring VariantText(const VARIANT& value) {
   return text;
 }
 
+unsigned long VariantBits(const VARIANT& value) {
+  const VARIANT* inner = Unwrap(&value);
+  if (!inner) return 0;
+  switch (V_VT(inner)) {
+    case VT_I4:
+      return static_cast<unsigned long>(V_I4(inner));
+    case VT_UI4:
+      return V_UI4(inner);
+    case VT_INT:
+      return static_cast<unsigned long>(V_INT(inner));
+    case VT_UINT:
+      return V_UINT(inner);
+    case VT_BYREF | VT_I4:
+      return V_I4REF(inner) ? static_cast<unsigned long>(*V_I4REF(inner)) : 0;
+    case VT_BYREF | VT_UI4:
+      return V_UI4REF(inner) ? *V_UI4REF(inner) : 0;
+    default:
+      return 0;
+  }
+}
+
 VARIANT_BOOL* BoolSlot(VARIANT& value) {
   VARIANT* inner = const_cast<VARIANT*>(Unwrap(&value));
   if (!inner) return nullptr;

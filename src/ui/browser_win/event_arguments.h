@@ -15,6 +15,10 @@ namespace tarsel::ui {
 // anything else as the system converts it to text. Empty when it holds no text or cannot become one.
 std::wstring VariantText(const VARIANT& value);
 
+// The bits a variant holds as a 32-bit integer, signed or not (the engine's flags), directly or by reference;
+// 0 when it holds no integer.
+unsigned long VariantBits(const VARIANT& value);
+
 // Where a by-reference boolean (the engine's cancel flag) lives; null when the variant holds none.
 VARIANT_BOOL* BoolSlot(VARIANT& value);
 

@@ -1,5 +1,6 @@
-// The DWebBrowserEvents2 sink: the engine's events arrive as IDispatch::Invoke calls, and the two the
-// windows care about become the host's Events callbacks.
+// The DWebBrowserEvents2 sink: the engine's events arrive as IDispatch::Invoke calls, and those the windows
+// care about become the host's Events callbacks. A window of the engine's own never opens: the sink cancels
+// every new-window event itself.
 #pragma once
 
 #include <windows.h>
@@ -27,6 +28,8 @@ class EventSink final : public SiteLifetimePart<IDispatch> {
  private:
   HRESULT BeforeNavigate2(const DISPPARAMS& params);
   HRESULT NavigateComplete2(const DISPPARAMS& params);
+  HRESULT NewWindow3(const DISPPARAMS& params);
+  HRESULT NewWindow2(const DISPPARAMS& params);
 
   EmbeddedBrowser::Events events_;
 };

@@ -17,6 +17,7 @@
 #include "core/text/error_text.h"
 #include "platform_win/text.h"
 #include "support/win/dialog_answerer.h"
+#include "support/win/new_window_event.h"
 
 namespace tarsel::test {
 namespace {
@@ -74,6 +75,13 @@ struct BeforeNavigate2Call {
   DISPPARAMS params = {};
 };
 
+// What a new-window handler was given.
+struct NewWindowSeen {
+  std::wstring url;
+  bool by_player;
+  bool operator==(const NewWindowSeen&) const = default;
+};
+
 // A handler that records what it is given and sets the flag as told.
 struct Recorder {
   ui::EmbeddedBrowser::Events Events() {
@@ -84,8 +92,10 @@ struct Recorder {
       if (set_cancel) cancel = *set_cancel;
     };
     events.navigate_complete2 = [this](const std::wstring& url) { completed.push_back(url); };
+    events.new_window3 = [this](const std::wstring& url, bool by_player) { new_windows.push_back({url, by_player}); };
     return events;
   }
+  std::vector<NewWindowSeen> new_windows;
   std::vector<std::wstring> urls;
   std::vector<bool> cancel_seen;
   std::vector<std::wstring> completed;
@@ -199,6 +209,7 @@ TEST_F(EventSinkTest, OtherEventsAndMalformedCallsReachNoCallback) {
             S_OK);
   EXPECT_TRUE(recorder.urls.empty());
   EXPECT_TRUE(recorder.completed.empty());
+  EXPECT_TRUE(recorder.new_windows.empty());
 }
 
 TEST_F(EventSinkTest, SinkIsAnEventInterfaceOfItsOwn) {
@@ -233,6 +244,137 @@ TEST_F(EventSinkTest, ExceptionInAHandlerEndsInTheErrorBoxNotInTheEngine) {
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
   EXPECT_EQ(answered[0].caption, Widen(kApplicationTitle));
+  EXPECT_EQ(answered[0].texts, std::vector<std::wstring>{Widen(WithFullStop(message))});
+}
+
+// The player's act is the engine's user-initiated flag and nothing else, in whichever integer the engine passes
+// the flags; the engine's own window is refused in every case.
+TEST_F(EventSinkTest, NewWindow3IsCancelledAndDeliversTheAddressAndWhetherThePlayerAsked) {
+  Recorder recorder;
+  auto browser = MakeBrowser(recorder.Events());
+  const std::wstring address = L"https://pay.example/top-up?zone=\u4e1c\u533a&id=3";
+  struct Case {
+    const char* what;
+    unsigned long flags;
+    VARTYPE type;
+    bool by_player;
+  };
+  const Case cases[] = {
+      {"no flags", 0, VT_I4, false},
+      {"user-initiated", kUserInitiatedFlag, VT_I4, true},
+      {"user-initiated, unsigned", kUserInitiatedFlag, VT_UI4, true},
+      {"user-initiated, the first window of the page (NWMF_FIRST)", kUserInitiatedFlag | 0x4, VT_I4, true},
+      {"every flag", 0xFFFFFFFF, VT_UI4, true},
+      {"every flag but user-initiated", ~kUserInitiatedFlag, VT_I4, false},
+      {"every flag but user-initiated, unsigned", ~kUserInitiatedFlag, VT_UI4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.new_windows.clear();
+    NewWindow3Event event(address, c.flags, c.type);
+    EXPECT_EQ(event.InvokeOn(browser->event_sink()), S_OK);
+    EXPECT_EQ(event.cancel, VARIANT_TRUE);
+    EXPECT_EQ(event.new_window, nullptr);  // no window of ours offered to the engine either
+    EXPECT_EQ(recorder.new_windows, (std::vector<NewWindowSeen>{{address, c.by_player}}));
+  }
+  EXPECT_TRUE(recorder.urls.empty());
+}
+
+TEST_F(EventSinkTest, NewWindow3FlagsInOtherShapesCountAsNoFlagsUnlessTheyHoldTheNumber) {
+  Recorder recorder;
+  auto browser = MakeBrowser(recorder.Events());
+  struct Case {
+    const char* what;
+    void (*shape)(VARIANTARG& flags, VARIANT& held);
+    bool by_player;
+  };
+  const Case cases[] = {
+      {"a variant by reference holding the number",
+       [](VARIANTARG& flags, VARIANT& held) {
+         V_VT(&held) = VT_I4;
+         V_I4(&held) = static_cast<LONG>(kUserInitiatedFlag);
+         V_VT(&flags) = VT_BYREF | VT_VARIANT;
+         V_VARIANTREF(&flags) = &held;
+       },
+       true},
+      {"text",
+       [](VARIANTARG& flags, VARIANT&) {
+         V_VT(&flags) = VT_BSTR;
+         V_BSTR(&flags) = SysAllocString(L"2");
+       },
+       false},
+      {"empty", [](VARIANTARG& flags, VARIANT&) { V_VT(&flags) = VT_EMPTY; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.new_windows.clear();
+    NewWindow3Event event(L"http://game.example/register.html", kUserInitiatedFlag);
+    VARIANT held;
+    VariantInit(&held);
+    c.shape(event.flags_argument(), held);
+    EXPECT_EQ(event.InvokeOn(browser->event_sink()), S_OK);
+    EXPECT_EQ(event.cancel, VARIANT_TRUE);
+    ASSERT_EQ(recorder.new_windows.size(), 1u);
+    EXPECT_EQ(recorder.new_windows[0].by_player, c.by_player);
+  }
+}
+
+TEST_F(EventSinkTest, ANewWindowIsCancelledForAHostWithoutAHandler) {
+  auto browser = MakeBrowser();
+  NewWindow3Event asked(L"http://game.example/register.html", kUserInitiatedFlag);
+  EXPECT_EQ(asked.InvokeOn(browser->event_sink()), S_OK);
+  EXPECT_EQ(asked.cancel, VARIANT_TRUE);
+  NewWindow3Event unasked(L"http://ads.example/popup.html", 0);
+  EXPECT_EQ(unasked.InvokeOn(browser->event_sink()), S_OK);
+  EXPECT_EQ(unasked.cancel, VARIANT_TRUE);
+}
+
+// Without NewWindow3 the engine says neither where the window would go nor who asked: it is refused, and no
+// callback hears of it.
+TEST_F(EventSinkTest, NewWindow2IsCancelledAndReachesNoCallback) {
+  Recorder recorder;
+  auto browser = MakeBrowser(recorder.Events());
+  NewWindow2Event event;
+  EXPECT_EQ(event.InvokeOn(browser->event_sink()), S_OK);
+  EXPECT_EQ(event.cancel, VARIANT_TRUE);
+  EXPECT_EQ(event.new_window, nullptr);
+  EXPECT_TRUE(recorder.new_windows.empty());
+  EXPECT_TRUE(recorder.urls.empty());
+}
+
+TEST_F(EventSinkTest, MalformedNewWindowCallsReachNoCallback) {
+  Recorder recorder;
+  auto browser = MakeBrowser(recorder.Events());
+  NewWindow3Event short_one(L"http://game.example/register.html", kUserInitiatedFlag);
+  short_one.params.cArgs = 4;  // one argument short: the positions mean nothing any more
+  EXPECT_NE(short_one.InvokeOn(browser->event_sink()), S_OK);
+  NewWindow2Event long_one;
+  long_one.params.cArgs = 1;
+  EXPECT_NE(long_one.InvokeOn(browser->event_sink()), S_OK);
+  for (DISPID id : {DISPID_NEWWINDOW3, DISPID_NEWWINDOW2})
+    EXPECT_NE(browser->event_sink()->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, nullptr, nullptr,
+                                            nullptr, nullptr),
+              S_OK);
+  EXPECT_TRUE(recorder.new_windows.empty());
+}
+
+// A handler that fails (no browser set up for the scheme) ends in the error box; the engine's window stays refused.
+TEST_F(EventSinkTest, ANewWindowStaysCancelledWhenItsHandlerThrows) {
+  const std::string message = "ShellExecuteW: no browser";
+  int calls = 0;
+  ui::EmbeddedBrowser::Events events;
+  events.new_window3 = [&](const std::wstring&, bool) {
+    ++calls;
+    throw std::runtime_error(message);
+  };
+  auto browser = MakeBrowser(std::move(events));
+  DialogAnswerer answerer(Widen(kApplicationTitle), IDOK);
+  NewWindow3Event event(L"http://game.example/register.html", kUserInitiatedFlag);
+  EXPECT_EQ(event.InvokeOn(browser->event_sink()), S_OK);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(event.cancel, VARIANT_TRUE);
+  const auto answered = answerer.Answered();
+  ASSERT_EQ(answered.size(), 1u);
   EXPECT_EQ(answered[0].texts, std::vector<std::wstring>{Widen(WithFullStop(message))});
 }
 
