@@ -54,7 +54,8 @@ HttpLimits Limits(std::chrono::milliseconds connect_timeout) {
 
 TEST(PumpedResolve, GivesTheResolversAnswer) {
   const HttpLimits limits = Limits(10s);
-  TransferWatch watch(limits, {});
+  const MessagePump no_pump;
+  TransferWatch watch(limits, no_pump);
   const auto addresses = ResolvePumped("127.0.0.1", 8080, Clock::now() + limits.connect_timeout, limits, watch);
   ASSERT_EQ(addresses.size(), 1u);
   EXPECT_EQ(addresses[0].text, "127.0.0.1:8080");
@@ -62,7 +63,8 @@ TEST(PumpedResolve, GivesTheResolversAnswer) {
 
 TEST(PumpedResolve, AResolversFailureIsANetworkError) {
   const HttpLimits limits = Limits(10s);
-  TransferWatch watch(limits, {});
+  const MessagePump no_pump;
+  TransferWatch watch(limits, no_pump);
   try {
     ResolvePumped("nowhere.test", 80, Clock::now() + limits.connect_timeout, limits, watch,
                   [](const std::string&, uint16_t) -> std::vector<SocketAddress> {
@@ -124,7 +126,8 @@ TEST(PumpedResolve, TheWholeTransferLimitHoldsDuringResolution) {
   const auto held = std::make_shared<HeldResolver>();
   HttpLimits limits = Limits(60s);
   limits.transfer_timeout = 700ms;
-  TransferWatch watch(limits, {});
+  const MessagePump no_pump;
+  TransferWatch watch(limits, no_pump);
   try {
     ResolvePumped("dead.test", 80, Clock::now() + limits.connect_timeout, limits, watch, HeldResolver::Of(held));
     FAIL() << "resolved";
