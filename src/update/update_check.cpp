@@ -39,6 +39,10 @@ Fetched Fetch(net::HttpClient& client, ProgressWatch*& watching, const char* pat
               const std::function<ProgressWatch::Look()>& look, net::TransferProgress* progress = nullptr) {
   ProgressWatch watch(look);
   watching = &watch;
+  const struct Unwatch {
+    ProgressWatch*& slot;
+    ~Unwatch() { slot = nullptr; }
+  } unwatch{watching};
   Fetched fetched;
   try {
     fetched.body = client.Get(path, limits, progress);
@@ -47,7 +51,6 @@ Fetched Fetch(net::HttpClient& client, ProgressWatch*& watching, const char* pat
   } catch (const net::TransferAbandoned&) {
     // Nothing failed: the program is ending, and the player has already said so.
   }
-  watching = nullptr;
   return fetched;
 }
 
