@@ -11,7 +11,11 @@ namespace tarsel::net {
 // pump (a modal box, say) counts towards the whole-transfer limit but not towards the idle and low-speed
 // limits: the socket was not being read meanwhile.
 struct HttpLimits {
+  // Resolving the host's name and connecting to one of its addresses, together.
   std::chrono::milliseconds connect_timeout{120'000};
+  // An address that has not answered this long gets company: the next one is tried beside it (RFC 8305's
+  // connection attempt delay).
+  std::chrono::milliseconds attempt_delay{250};
   std::chrono::milliseconds pump_interval_while_connecting{125};
   std::chrono::milliseconds read_wait_slice{250};  // longest wait for data between two pump calls
   std::chrono::milliseconds idle_timeout{60'000};  // no byte for this long: the transfer fails

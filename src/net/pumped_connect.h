@@ -8,10 +8,9 @@
 
 namespace tarsel::net {
 
-// Resolves the host (blocking, without pumping), then tries its addresses in turn. Each attempt is
-// waited for in slices of at most limits.pump_interval_while_connecting with the pump called between
-// them; all attempts together get limits.connect_timeout, and the whole transfer's limit holds too.
-// Throws NetworkError, or TransferAbandoned when the pump reports a quit request.
+// Resolves the host off the UI thread, then races its addresses; the pump is called between waits throughout.
+// Both together get limits.connect_timeout, and the whole transfer's limit holds too. Throws NetworkError, or
+// TransferAbandoned when the pump reports a quit request.
 TcpSocket ConnectPumped(const Endpoint& server, const HttpLimits& limits, TransferWatch& watch);
 
 }  // namespace tarsel::net

@@ -39,6 +39,7 @@ inline std::vector<SocketAddress> TakeAddressList(addrinfo* found, const std::st
     SocketAddress address;
     std::memcpy(address.bytes, entry->ai_addr, entry->ai_addrlen);
     address.length = static_cast<int>(entry->ai_addrlen);
+    address.ipv6 = entry->ai_family == AF_INET6;
     address.text = AddressText(entry->ai_addr, static_cast<socklen_t>(entry->ai_addrlen));
     addresses.push_back(std::move(address));
   }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,12 @@ namespace tarsel::net {
 struct SocketAddress {
   alignas(8) unsigned char bytes[128] = {};  // a sockaddr_in or sockaddr_in6
   int length = 0;
+  bool ipv6 = false;
   std::string text;  // for messages: "127.0.0.1:8080"
 };
 
-// The host's addresses. Blocks without pumping: the system resolver cannot be waited on in slices.
-// Throws NetworkError when the name does not resolve.
+// The host's addresses, in the resolver's order. Blocks for as long as the system's resolver takes (the client
+// calls it on a thread of its own: pumped_resolve.h). Throws NetworkError when the name does not resolve.
 std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port);
 
 // The peer closed or reset the connection while we were sending or receiving.
@@ -45,8 +47,17 @@ class TcpSocket {
   // the attempt fails at once.
   static TcpSocket StartConnect(const SocketAddress& address);
 
-  // Waits at most `slice` for the connection to be made; throws NetworkError when it was refused or failed.
-  Readiness WaitConnected(std::chrono::milliseconds slice);
+  // Where a started connection attempt stands.
+  struct ConnectState {
+    enum class Kind { kPending, kConnected, kFailed };
+    Kind kind = Kind::kPending;
+    std::string failure;  // why it failed, naming the address
+  };
+  // Waits at most `slice` until one of `attempts` (sockets from StartConnect) has connected or failed, then says
+  // where each of them stands. At most kMostAttemptsAtOnce.
+  static std::vector<ConnectState> WaitForConnects(std::span<TcpSocket* const> attempts,
+                                                   std::chrono::milliseconds slice);
+  static constexpr size_t kMostAttemptsAtOnce = 32;
   Readiness WaitReadable(std::chrono::milliseconds slice);
   Readiness WaitWritable(std::chrono::milliseconds slice);
 

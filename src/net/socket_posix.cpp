@@ -64,14 +64,30 @@ TcpSocket TcpSocket::StartConnect(const SocketAddress& address) {
   return owned;
 }
 
-Readiness TcpSocket::WaitConnected(std::chrono::milliseconds slice) {
-  short revents = 0;
-  if (Poll(static_cast<int>(handle_), POLLOUT, slice, &revents) == Readiness::kTimedOut) return Readiness::kTimedOut;
-  int error = 0;
-  socklen_t length = sizeof error;
-  if (getsockopt(static_cast<int>(handle_), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
-  if (error != 0) throw NetworkError("cannot connect to " + peer_ + ": " + ErrorText(error));
-  return Readiness::kReady;
+std::vector<TcpSocket::ConnectState> TcpSocket::WaitForConnects(std::span<TcpSocket* const> attempts,
+                                                                 std::chrono::milliseconds slice) {
+  std::vector<pollfd> entries;
+  for (const TcpSocket* attempt : attempts) entries.push_back({static_cast<int>(attempt->handle_), POLLOUT, 0});
+  std::vector<ConnectState> states(attempts.size());
+  const int ready = poll(entries.data(), entries.size(), static_cast<int>(std::max<int64_t>(slice.count(), 0)));
+  // A signal that cut the wait short is a wait that ended early: the caller's slices keep their own time.
+  if (ready < 0 && errno != EINTR) throw NetworkError("poll failed: " + ErrorText(errno));
+  if (ready <= 0) return states;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].revents == 0) continue;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(entries[i].fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    // A hang-up without an error is a connection that ended before it could be used.
+    if (error == 0 && (entries[i].revents & (POLLERR | POLLHUP))) error = ECONNRESET;
+    if (error == 0) {
+      states[i].kind = ConnectState::Kind::kConnected;
+    } else {
+      states[i].kind = ConnectState::Kind::kFailed;
+      states[i].failure = "cannot connect to " + attempts[i]->peer_ + ": " + ErrorText(error);
+    }
+  }
+  return states;
 }
 
 Readiness TcpSocket::WaitReadable(std::chrono::milliseconds slice) {

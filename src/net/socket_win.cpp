@@ -63,27 +63,25 @@ bool IsLostConnection(int code) {
          code == WSAENETRESET;
 }
 
-enum Interest { kRead, kWrite, kConnect };
+timeval Timeout(std::chrono::milliseconds slice) {
+  const int64_t ms = std::max<int64_t>(slice.count(), 0);
+  return {static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
+}
+
+enum Interest { kRead, kWrite };
 
 // select, not WSAPoll: WSAPoll does not report a refused connection on older Windows.
-Readiness Select(SOCKET socket, Interest interest, std::chrono::milliseconds slice, bool* failed) {
-  fd_set readable, writable, failures;
-  FD_ZERO(&readable);
-  FD_ZERO(&writable);
-  FD_ZERO(&failures);
-  if (interest == kRead) FD_SET(socket, &readable);
-  if (interest != kRead) FD_SET(socket, &writable);
-  // The exception set means a failed connection attempt only while connecting; on a connected socket it
-  // reports urgent (out-of-band) data, which recv does not give: watched then, it would make every wait
-  // "ready" with nothing to read.
-  if (interest == kConnect) FD_SET(socket, &failures);
-  const int64_t ms = std::max<int64_t>(slice.count(), 0);
-  timeval timeout{static_cast<long>(ms / 1000), static_cast<long>((ms % 1000) * 1000)};
-  const int ready = select(0, &readable, &writable, &failures, &timeout);
+Readiness Select(SOCKET socket, Interest interest, std::chrono::milliseconds slice) {
+  fd_set wanted;
+  FD_ZERO(&wanted);
+  FD_SET(socket, &wanted);
+  // No exception set: on a connected socket it reports urgent (out-of-band) data, which recv does not give, and
+  // every wait would be "ready" with nothing to read.
+  timeval timeout = Timeout(slice);
+  const int ready = select(0, interest == kRead ? &wanted : nullptr, interest == kWrite ? &wanted : nullptr, nullptr,
+                           &timeout);
   if (ready == SOCKET_ERROR) throw NetworkError("select failed: " + ErrorText(WSAGetLastError()));
-  if (ready == 0) return Readiness::kTimedOut;
-  *failed = FD_ISSET(socket, &failures) != 0;
-  return Readiness::kReady;
+  return ready == 0 ? Readiness::kTimedOut : Readiness::kReady;
 }
 
 }  // namespace
@@ -114,27 +112,47 @@ TcpSocket TcpSocket::StartConnect(const SocketAddress& address) {
   return owned;
 }
 
-Readiness TcpSocket::WaitConnected(std::chrono::milliseconds slice) {
-  const auto socket = static_cast<SOCKET>(handle_);
-  bool failed = false;
-  if (Select(socket, kConnect, slice, &failed) == Readiness::kTimedOut) return Readiness::kTimedOut;
-  int error = 0;
-  int length = sizeof error;
-  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
-    error = WSAGetLastError();
-  if (failed && error == 0) error = WSAECONNREFUSED;
-  if (error != 0) throw NetworkError("cannot connect to " + peer_ + ": " + ErrorText(error));
-  return Readiness::kReady;
+std::vector<TcpSocket::ConnectState> TcpSocket::WaitForConnects(std::span<TcpSocket* const> attempts,
+                                                                 std::chrono::milliseconds slice) {
+  // Winsock tells a made connection by writability and a failed attempt by the exception set.
+  fd_set connected, failed;
+  FD_ZERO(&connected);
+  FD_ZERO(&failed);
+  for (const TcpSocket* attempt : attempts) {
+    FD_SET(static_cast<SOCKET>(attempt->handle_), &connected);
+    FD_SET(static_cast<SOCKET>(attempt->handle_), &failed);
+  }
+  std::vector<ConnectState> states(attempts.size());
+  timeval timeout = Timeout(slice);
+  const int ready = select(0, nullptr, &connected, &failed, &timeout);
+  if (ready == SOCKET_ERROR) throw NetworkError("select failed: " + ErrorText(WSAGetLastError()));
+  if (ready == 0) return states;
+  for (size_t i = 0; i < attempts.size(); ++i) {
+    const auto socket = static_cast<SOCKET>(attempts[i]->handle_);
+    const bool made = FD_ISSET(socket, &connected) != 0;
+    const bool refused = FD_ISSET(socket, &failed) != 0;
+    if (!made && !refused) continue;
+    int error = 0;
+    int length = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0)
+      error = WSAGetLastError();
+    if (refused && error == 0) error = WSAECONNREFUSED;
+    if (error == 0) {
+      states[i].kind = ConnectState::Kind::kConnected;
+    } else {
+      states[i].kind = ConnectState::Kind::kFailed;
+      states[i].failure = "cannot connect to " + attempts[i]->peer_ + ": " + ErrorText(error);
+    }
+  }
+  return states;
 }
 
 Readiness TcpSocket::WaitReadable(std::chrono::milliseconds slice) {
-  bool failed = false;
-  return Select(static_cast<SOCKET>(handle_), kRead, slice, &failed);
+  return Select(static_cast<SOCKET>(handle_), kRead, slice);
 }
 
 Readiness TcpSocket::WaitWritable(std::chrono::milliseconds slice) {
-  bool failed = false;
-  return Select(static_cast<SOCKET>(handle_), kWrite, slice, &failed);
+  return Select(static_cast<SOCKET>(handle_), kWrite, slice);
 }
 
 size_t TcpSocket::Send(const char* data, size_t size) {

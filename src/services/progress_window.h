@@ -1,5 +1,6 @@
-// The small window of the launcher's own that shows a long download: the application title as its caption, a line
-// of figures and a bar (moving to and fro while the length is not known). One implementation per platform.
+// The small window of the launcher's own that shows a long wait (the update check, the new program's download): the
+// application title as its caption, a line of text and a bar (moving to and fro while the part done is not known).
+// One implementation per platform.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,9 @@
 #include <string>
 
 namespace tarsel {
+
+// The window's role (WM_WINDOW_ROLE) on X11.
+inline constexpr char kProgressWindowRole[] = "progress";
 
 class ProgressWindow {
  public:

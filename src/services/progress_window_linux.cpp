@@ -22,6 +22,8 @@ ProgressWindow::ProgressWindow(std::function<void()> on_close) : parts_(std::mak
   GtkWindow* window = GTK_WINDOW(parts_->window.get());
   gtk_window_set_title(window, kApplicationTitle);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+  // Tells it from the boxes, which share its caption, for window managers (and tests) that tell windows apart.
+  gtk_window_set_role(window, kProgressWindowRole);
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   gtk_container_set_border_width(GTK_CONTAINER(window), 16);

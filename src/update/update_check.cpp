@@ -5,14 +5,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/text/download_figures.h"
 #include "core/text/texts.h"
 #include "core/version/version_compare.h"
 #include "net/http_client.h"
 #include "services/event_loop.h"
 #include "services/hosts.h"
 #include "services/message_boxes.h"
-#include "update/download_watch.h"
 #include "update/exe_version.h"
+#include "update/progress_watch.h"
 #include "update/release_verification.h"
 
 namespace tarsel {
@@ -27,24 +28,44 @@ net::Endpoint DownloadEndpoint() {
   }
 }
 
-// A failed transfer is told to the player; one abandoned because the program is ending is not.
-std::optional<http::BodyBuffer> Fetch(net::HttpClient& client, const char* path, const net::HttpLimits& limits,
-                                 net::TransferProgress* progress = nullptr) {
+// How a fetch ended: its body, or why there is none.
+struct Fetched {
+  std::optional<http::BodyBuffer> body;
+  bool failed = false;  // the network failed (the player is told), rather than the program ending
+};
+
+// The fetch of `path` with its progress window: the window is gone when this returns, before any box shows.
+Fetched Fetch(net::HttpClient& client, ProgressWatch*& watching, const char* path, const net::HttpLimits& limits,
+              const std::function<ProgressWatch::Look()>& look, net::TransferProgress* progress = nullptr) {
+  ProgressWatch watch(look);
+  watching = &watch;
+  const struct Unwatch {
+    ProgressWatch*& slot;
+    ~Unwatch() { slot = nullptr; }
+  } unwatch{watching};
+  Fetched fetched;
   try {
-    return client.Get(path, limits, progress);
+    fetched.body = client.Get(path, limits, progress);
   } catch (const net::NetworkError&) {
-    ShowInformation(kNetworkFailure);
+    fetched.failed = true;
   } catch (const net::TransferAbandoned&) {
     // Nothing failed: the program is ending, and the player has already said so.
   }
-  return std::nullopt;
+  return fetched;
+}
+
+// A failed transfer is told to the player once its window has gone; one abandoned because the program is ending
+// is not.
+std::optional<http::BodyBuffer> Told(Fetched fetched) {
+  if (fetched.failed) ShowInformation(kNetworkFailure);
+  return std::move(fetched.body);
 }
 
 }  // namespace
 
 UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window, const UpdateFetchLimits& limits) {
   std::optional<net::HttpClient> client;
-  DownloadWatch* watching = nullptr;  // the new program's download, while it runs
+  ProgressWatch* watching = nullptr;  // the window of the fetch under way, if any
   try {
     // While a transfer waits, the windows keep being served: they paint, and the login browser's events (the
     // hand-off among them) run in the middle of the check. A quit request seen meanwhile ends the transfer.
@@ -56,7 +77,9 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
     ShowInformation(kNetworkFailure);
     return UpdateCheckOutcome::kEndHandler;
   }
-  std::optional<http::BodyBuffer> manifest = Fetch(*client, kReleasePaths.manifest, limits.manifest);
+  // Before any window of the launcher shows, a host that is slow to answer shows that the launcher is at work.
+  std::optional<http::BodyBuffer> manifest = Told(Fetch(*client, watching, kReleasePaths.manifest, limits.manifest,
+                                                        [] { return ProgressWatch::Look{kCheckingForUpdate, {}}; }));
   if (!manifest) return UpdateCheckOutcome::kEndHandler;
   const ManifestValues offered = ReadManifest(manifest->str());
 
@@ -71,14 +94,15 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
 
   ShowInformation(kUpdateNoticeBefore + offered.current_version + kUpdateNoticeAfter);
 
-  std::optional<http::BodyBuffer> executable;
-  {
-    // A long download shows its progress; the window is gone before the download is checked.
-    DownloadWatch watch;
-    watching = &watch;
-    executable = Fetch(*client, kReleasePaths.executable, limits.executable, watch.progress());
-    watching = nullptr;
-  }
+  // A long download shows its figures; the window is gone before the download is checked.
+  net::TransferProgress progress;
+  std::optional<http::BodyBuffer> executable =
+      Told(Fetch(*client, watching, kReleasePaths.executable, limits.executable,
+                 [&progress] {
+                   return ProgressWatch::Look{DownloadFiguresText(progress.body_bytes, progress.body_length),
+                                              DownloadFraction(progress.body_bytes, progress.body_length)};
+                 },
+                 &progress));
   if (!executable) return UpdateCheckOutcome::kEndHandler;
   // Downloaded code is never run unchecked: a trusted release key must have signed this version and these bytes.
   if (!IsGenuineRelease(offered.current_version, *executable, offered.signatures)) {

@@ -8,10 +8,11 @@
 
 namespace tarsel {
 
-// The manifest is a few lines, fetched at every start before any window shows: a host that sends more, or takes
-// longer than the connection itself may, is not serving one.
+// The manifest is a few lines, fetched at every start before the login window shows: a host that sends more is not
+// serving one, and the player waits for none of it longer than this (resolving, connecting and the response
+// together), whatever the host or the network does.
 inline constexpr uint64_t kManifestMaxBytes = 64 * 1024;
-inline constexpr std::chrono::milliseconds kManifestTransferTimeout{120'000};
+inline constexpr std::chrono::milliseconds kManifestTransferTimeout{15'000};
 // The executable is the whole program (well under 1 MiB today): room to grow a hundredfold. A host too slow to
 // deliver it gives way, as curl's --speed-limit does: fewer than this many bytes in one period fails it.
 inline constexpr uint64_t kExecutableMaxBytes = 64 * 1024 * 1024;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -43,11 +44,28 @@ void EnsureStarted() {}
 
 Native ToNative(uintptr_t handle) { return static_cast<Native>(handle); }
 
-sockaddr_in LoopbackAddress(uint16_t port, const char* ip = "127.0.0.1") {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  inet_pton(AF_INET, ip, &address.sin_addr);
+struct Address {
+  sockaddr_storage storage{};
+  socklen_t length = 0;
+  int family() const { return storage.ss_family; }
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&storage); }
+};
+
+Address LoopbackAddress(uint16_t port, const char* ip) {
+  Address address;
+  if (std::strchr(ip, ':')) {
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address.storage);
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    inet_pton(AF_INET6, ip, &v6->sin6_addr);
+    address.length = sizeof *v6;
+  } else {
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address.storage);
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    inet_pton(AF_INET, ip, &v4->sin_addr);
+    address.length = sizeof *v4;
+  }
   return address;
 }
 
@@ -72,18 +90,23 @@ void LoopbackSocket::Close() {
 
 LoopbackSocket LoopbackSocket::Listen(int backlog, const char* ip, uint16_t port) {
   EnsureStarted();
-  const Native s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  const Address address = LoopbackAddress(port, ip);
+  const Native s = socket(address.family(), SOCK_STREAM, IPPROTO_TCP);
   if (s == kInvalid) throw std::runtime_error("test host: socket failed");
   LoopbackSocket owned(static_cast<uintptr_t>(s));
-  const sockaddr_in address = LoopbackAddress(port, ip);
-  if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(s, backlog) != 0)
-    return LoopbackSocket();
+  if (address.family() == AF_INET6) {
+    // ::1 alone, so that the same port on 127.0.0.1 can be another listener's.
+    const int only = 1;
+    setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&only), sizeof only);
+  }
+  if (bind(s, address.get(), address.length) != 0 || listen(s, backlog) != 0) return LoopbackSocket();
   return owned;
 }
 
-LoopbackSocket LoopbackSocket::Connect(uint16_t port, bool wait) {
+LoopbackSocket LoopbackSocket::Connect(uint16_t port, bool wait, const char* ip) {
   EnsureStarted();
-  const Native s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  const Address address = LoopbackAddress(port, ip);
+  const Native s = socket(address.family(), SOCK_STREAM, IPPROTO_TCP);
   if (s == kInvalid) throw std::runtime_error("test host: socket failed");
   LoopbackSocket owned(static_cast<uintptr_t>(s));
   if (!wait) {
@@ -94,17 +117,17 @@ LoopbackSocket LoopbackSocket::Connect(uint16_t port, bool wait) {
     fcntl(s, F_SETFL, fcntl(s, F_GETFL, 0) | O_NONBLOCK);
 #endif
   }
-  const sockaddr_in address = LoopbackAddress(port);
-  const int rc = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const int rc = connect(s, address.get(), address.length);
   if (wait && rc != 0) throw std::runtime_error("test host: cannot connect");
   return owned;
 }
 
 uint16_t LoopbackSocket::LocalPort() const {
-  sockaddr_in address{};
+  sockaddr_storage address{};
   socklen_t length = sizeof address;
   getsockname(ToNative(handle_), reinterpret_cast<sockaddr*>(&address), &length);
-  return ntohs(address.sin_port);
+  return address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
+                                       : ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
 }
 
 bool LoopbackSocket::WaitReadable(std::chrono::milliseconds timeout) const {

@@ -1,4 +1,5 @@
-// Plain blocking TCP sockets on 127.0.0.1 for the test hosts: POSIX natively, Winsock under Windows.
+// Plain blocking TCP sockets on loopback (127.0.0.1, or ::1 where asked) for the test hosts: POSIX natively,
+// Winsock under Windows.
 #pragma once
 
 #include <chrono>
@@ -18,10 +19,11 @@ class LoopbackSocket {
   LoopbackSocket(const LoopbackSocket&) = delete;
   LoopbackSocket& operator=(const LoopbackSocket&) = delete;
 
-  // A socket listening on 127.0.0.1 at an ephemeral port. Returns no socket when the address cannot be bound.
+  // A socket listening on `ip` (an IPv4 or IPv6 address) at `port`, an ephemeral one when 0. Returns no socket when
+  // the address cannot be bound.
   static LoopbackSocket Listen(int backlog, const char* ip = "127.0.0.1", uint16_t port = 0);
-  // A connection to 127.0.0.1:port; with `wait` false the connect is only started.
-  static LoopbackSocket Connect(uint16_t port, bool wait = true);
+  // A connection to ip:port; with `wait` false the connect is only started.
+  static LoopbackSocket Connect(uint16_t port, bool wait = true, const char* ip = "127.0.0.1");
 
   uint16_t LocalPort() const;
   // True when a read (or accept) would not block, waiting at most `timeout`.

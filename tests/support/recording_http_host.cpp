@@ -133,12 +133,19 @@ void RecordingHttpHost::Serve(LoopbackSocket connection, int number) {
   changed_.notify_all();
 }
 
-StalledListener::StalledListener() : listener_(LoopbackSocket::Listen(0)) {
-  if (!listener_) throw std::runtime_error("test host: cannot listen on 127.0.0.1");
+StalledListener::StalledListener(const char* ip, uint16_t port)
+    : ip_(ip), listener_(LoopbackSocket::Listen(0, ip, port)) {
+  if (!listener_) throw std::runtime_error(std::string("test host: cannot listen on ") + ip);
   port_ = listener_.LocalPort();
-  // With a backlog of 0 the queue holds one connection that nobody accepts; every later attempt is
-  // dropped by the system and stays unanswered.
-  filler_ = LoopbackSocket::Connect(port_);
+  // With a backlog of 0 the queue holds a connection or two that nobody accepts; every later attempt is dropped by
+  // the system and stays unanswered. The first filler takes the queue; the others' attempts are only started, and
+  // those beyond the queue hang too.
+  for (int i = 0; i < 4; ++i) fillers_.push_back(LoopbackSocket::Connect(port_, /*wait=*/i == 0, ip));
+}
+
+std::string StalledListener::address() const {
+  const bool v6 = ip_.find(':') != std::string::npos;
+  return (v6 ? "[" + ip_ + "]" : ip_) + ":" + std::to_string(port_);
 }
 
 uint16_t UnusedLoopbackPort() {

@@ -89,13 +89,16 @@ class RecordingHttpHost {
 // that drops the attempt, until the attempt is given up.
 class StalledListener {
  public:
-  StalledListener();
+  // On `ip` (127.0.0.1, ::1) at `port`, an ephemeral one when 0.
+  explicit StalledListener(const char* ip = "127.0.0.1", uint16_t port = 0);
   uint16_t port() const { return port_; }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  // "127.0.0.1:port" or "[::1]:port".
+  std::string address() const;
 
  private:
+  std::string ip_;
   LoopbackSocket listener_;
-  LoopbackSocket filler_;
+  std::vector<LoopbackSocket> fillers_;
   uint16_t port_ = 0;
 };
 

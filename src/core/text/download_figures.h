@@ -8,7 +8,7 @@
 
 namespace tarsel {
 
-// A download that ends sooner than this shows no progress window: a fast update looks as it always did.
+// A fetch that ends sooner than this shows no progress window: a fast start or update looks as it always did.
 inline constexpr std::chrono::milliseconds kProgressWindowDelay{500};
 
 // "已下载 1.5 MB / 2.0 MB", or "已下载 1.5 MB" while the length is not known; below 1 MB in whole KB. Figures are

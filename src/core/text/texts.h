@@ -7,6 +7,8 @@ namespace tarsel {
 inline constexpr char kApplicationTitle[] = "Tarsel登录器";
 
 // The update check.
+// In the launcher's small window while the download host has not answered yet.
+inline constexpr char kCheckingForUpdate[] = "正在检查更新…";
 // Before the figures of the new program's download, in its progress window.
 inline constexpr char kDownloadReceived[] = "已下载 ";
 inline constexpr char kNetworkFailure[] = "网络出错!";

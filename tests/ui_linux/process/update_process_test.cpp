@@ -111,25 +111,6 @@ class UpdateProcessTest : public ::testing::Test {
     environment["TARSEL_DOWNLOAD_HOST"] = download.address();
     return environment;
   }
-  // A box of the launcher (its caption is the title; it is not the login window), once one shows.
-  static XWindow WaitForBox(LauncherProcess& launcher, XWindow after = 0) {
-    XWindow found = 0;
-    PumpUntil([&] {
-      for (const XWindow w : TestDisplay().WindowsOf(launcher.pid())) {
-        const gfx::Rect r = TestDisplay().Geometry(w);
-        if (w != after && TestDisplay().TextProperty(w, "_NET_WM_NAME") == "Tarsel登录器" &&
-            !(r.width() == layout::kLoginWidth && r.height() == layout::kLoginHeight))
-          found = w;
-      }
-      return found != 0;
-    });
-    return found;
-  }
-  // The player's OK: the box has the keyboard and Return presses its one button.
-  static void PressOk(XWindow box) {
-    TestDisplay().Focus(box);
-    TestDisplay().PressKeys({"Return"});
-  }
   static void CloseLoginWindow(LauncherProcess& launcher, XWindow login) {
     const gfx::Rect window = TestDisplay().Geometry(login);
     TestDisplay().Click(window.left + layout::kLoginCloseHotSpot.left + 12,
@@ -155,7 +136,7 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   const std::vector<std::string> arguments{program.string(), "玩家 一", "", "second"};
   LauncherProcess launcher(arguments, Environment(download), (home_.path() / "launcher.log").string());
 
-  const XWindow notice = WaitForBox(launcher);
+  const XWindow notice = WaitForBox(launcher.pid());
   ASSERT_NE(notice, 0u) << "the notice";
   PressOk(notice);
 
@@ -206,10 +187,10 @@ TEST_F(UpdateProcessTest, ALauncherThatMayNotWriteItsFolderSaysSoAndRunsOn) {
                             program.string()},
                            environment, (games_.path() / "launcher.log").string());
 
-  const XWindow notice = WaitForBox(launcher);
+  const XWindow notice = WaitForBox(launcher.pid());
   ASSERT_NE(notice, 0u) << "the notice";
   PressOk(notice);
-  const XWindow error = WaitForBox(launcher, notice);
+  const XWindow error = WaitForBox(launcher.pid(), notice);
   ASSERT_NE(error, 0u) << "the error box";
   PressOk(error);
 
@@ -279,7 +260,7 @@ TEST_F(UpdateProcessTest, TheFoldersThePublishingCommandWritesUpdateLaunchersOfE
     RecordingHttpHost download(
         {ScriptedAnswer::Ok(manifest), ScriptedAnswer::Ok(next), ScriptedAnswer::Ok(manifest)});
     LauncherProcess launcher({program.string()}, Environment(download), (home_.path() / "launcher.log").string());
-    const XWindow notice = WaitForBox(launcher);
+    const XWindow notice = WaitForBox(launcher.pid());
     ASSERT_NE(notice, 0u) << "the notice";
     PressOk(notice);
     const XWindow login = WaitForWindowOfSize(launcher.pid(), layout::kLoginWidth, layout::kLoginHeight);

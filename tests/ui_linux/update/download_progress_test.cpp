@@ -18,6 +18,7 @@
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"
 #include "support/linux/launcher_test.h"
+#include "support/linux/progress_window_probe.h"
 #include "support/linux/release_signing.h"
 #include "support/recording_http_host.h"
 
@@ -40,34 +41,6 @@ std::vector<std::string> ProgramFolder() {
   return entries;
 }
 
-// Its progress bar, when `widget` holds one.
-GtkProgressBar* FindBar(GtkWidget* widget) {
-  if (GTK_IS_PROGRESS_BAR(widget)) return GTK_PROGRESS_BAR(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  const GListOwner children(gtk_container_get_children(GTK_CONTAINER(widget)));
-  for (GList* c = children.get(); c; c = c->next)
-    if (GtkProgressBar* bar = FindBar(GTK_WIDGET(c->data))) return bar;
-  return nullptr;
-}
-GtkLabel* FindLabel(GtkWidget* widget) {
-  if (GTK_IS_LABEL(widget)) return GTK_LABEL(widget);
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  const GListOwner children(gtk_container_get_children(GTK_CONTAINER(widget)));
-  for (GList* c = children.get(); c; c = c->next)
-    if (GtkLabel* label = FindLabel(GTK_WIDGET(c->data))) return label;
-  return nullptr;
-}
-
-// The launcher's progress window: a window of its own (no message dialog) with a bar.
-GtkWindow* ProgressWindowOnScreen() {
-  const GListOwner windows(gtk_window_list_toplevels());
-  for (GList* w = windows.get(); w; w = w->next) {
-    if (GTK_IS_MESSAGE_DIALOG(w->data) || !gtk_widget_get_mapped(GTK_WIDGET(w->data))) continue;
-    if (FindBar(GTK_WIDGET(w->data))) return GTK_WINDOW(w->data);
-  }
-  return nullptr;
-}
-
 // What a test sees of the window, looked at every 20 ms from the main loop while the launcher starts.
 struct Watch {
   const RecordingHttpHost* host = nullptr;
@@ -85,6 +58,8 @@ struct Watch {
     auto* self = static_cast<Watch*>(self_pointer);
     if (!self->download_asked && self->host->Requests().size() >= 2) self->download_asked = Clock::now();
     if (!self->download_asked && !FindDialogs("Tarsel登录器").empty()) self->notice_seen = Clock::now();
+    // The update check's own window, which a busy machine can make show before the download, is not this one.
+    if (!self->download_asked) return G_SOURCE_CONTINUE;
     GtkWindow* window = ProgressWindowOnScreen();
     if (!window) return G_SOURCE_CONTINUE;
     if (!self->first_shown) {

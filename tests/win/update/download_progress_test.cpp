@@ -66,7 +66,8 @@ Seen Watch(const test::LauncherProcess& launcher, const test::RecordingHttpHost&
     bool box = false;
     for (HWND w : launcher.Windows(L"#32770")) box = box || IsWindowVisible(w);
     for (HWND w : launcher.Windows(kProgressClass)) {
-      if (!IsWindowVisible(w)) continue;
+      // The update check's own window, which a busy machine can make show before the download, is not this one.
+      if (!seen.download_asked || !IsWindowVisible(w)) continue;
       if (!seen.first_shown) {
         seen.first_shown = Clock::now();
         seen.caption = TextOf(w);

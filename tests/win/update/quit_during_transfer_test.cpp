@@ -56,7 +56,7 @@ TEST_F(QuitDuringTransfer, EndsTheLauncherPromptlyWithCodeZeroAndWritesNothing) 
   const auto quit_at = Clock::now();
   ASSERT_TRUE(PostThreadMessageW(ui_thread, WM_QUIT, 0, 0));
   EXPECT_EQ(launcher.WaitForExit(10'000), 0u);
-  // Far sooner than the 60 s the held transfer would otherwise wait.
+  // Far sooner than the 15 s the held transfer would otherwise wait.
   EXPECT_LT(Clock::now() - quit_at, std::chrono::seconds{5});
 
   EXPECT_TRUE(answerer.Answered().empty());
