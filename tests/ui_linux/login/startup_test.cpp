@@ -42,6 +42,7 @@ TEST_F(StartupTest, TheEntrySequenceLeavesOneHiddenGameWindowAndTheLoginWindowAs
   EXPECT_EQ(login().caption(), "Tarsel登录器");
   ASSERT_NE(ui::FormMain, nullptr);
   EXPECT_FALSE(ui::FormMain->visible());
+  EXPECT_EQ(ui::FormMain->browser, nullptr) << "the game window that is never shown costs the start no browser";
   EXPECT_TRUE(GameWindows().empty());
 }
 
