@@ -45,6 +45,8 @@ class Form {
   // Runs `work` at the loop's first idle moment after the window's first frame has been drawn (after a second, for
   // a window that is never drawn); an error it throws goes to the error box.
   void AfterFirstFrame(std::function<void()> work);
+  // True while such work waits.
+  bool AwaitsFirstFrame() const { return static_cast<bool>(after_first_frame_); }
 
  protected:
   Form(int width, int height, bool resizable);
