@@ -11,7 +11,7 @@ set(TARSEL_HAND_OFF_HOSTS "" CACHE STRING
 set(TARSEL_DOWNLOAD_HOST "download.tarsel.example" CACHE STRING
     "Download host[:port] (plain HTTP); TARSEL_DOWNLOAD_HOST in the environment overrides it at run time")
 option(TARSEL_STARTUP_TRACE
-       "Compile in the start-up marks of tools/bench-startup.sh --trace (never in a shipped build)" OFF)
+       "Compile in the start-up marks of the start-up benchmarks' --trace (never in a shipped build)" OFF)
 set(TARSEL_UPDATE_PUBLIC_KEY "" CACHE STRING
     "PEM files (a ;-list) with the ECDSA P-256 public keys whose signature makes a release genuine; without one every update is refused")
 

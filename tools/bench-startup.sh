@@ -93,23 +93,26 @@ measure() {
 launcher() { measure tarsel.exe TFormLogin; }
 bare() { measure bare_window.exe BareWindow; }
 
-echo "== start-up to a visible window, ms (wine64 $(/usr/lib/wine/wine64 --version), $(nproc) cores)"
+echo "== start-up to a visible window, ms, runs in pairs (wine64 $(/usr/lib/wine/wine64 --version), $(nproc) cores)"
 printf '%-10s %12s %12s %8s\n' run launcher bare ratio
 row() { printf '%-10s %12s %12s %8s\n' "$1" "$2" "$3" "$(awk -v a="$2" -v b="$3" 'BEGIN { printf "%.1f", a / b }')"; }
 row warm-up "$(launcher)" "$(bare)"
 launcher_times=()
 bare_times=()
+ratios=()
 for i in $(seq "$runs"); do
   l=$(launcher)
   b=$(bare)
   launcher_times+=("$l")
   bare_times+=("$b")
+  ratios+=("$(awk -v a="$l" -v b="$b" 'BEGIN { printf "%.3f", a / b }')")
   row "$i" "$l" "$b"
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 spread() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s-%s", lo, hi }'; }
 row median "$(median "${launcher_times[@]}")" "$(median "${bare_times[@]}")"
 printf '%-10s %12s %12s\n' range "$(spread "${launcher_times[@]}")" "$(spread "${bare_times[@]}")"
+printf 'ratio of each pair: median %s, range %s\n' "$(median "${ratios[@]}")" "$(spread "${ratios[@]}")"
 echo "requests served: $(grep -c '"GET' "$state/hosts.log")"
 
 if [ "$trace" = yes ]; then
@@ -121,25 +124,7 @@ if [ "$trace" = yes ]; then
   rm -f "$state/trace.txt"
   traced_times=()
   for i in $(seq "$runs"); do traced_times+=("$(measure tarsel_traced.exe TFormLogin)"); done
-  /usr/bin/python3 - "$state/trace.txt" <<'PY'
-import statistics, sys
-runs = [block for block in open(sys.argv[1]).read().split("\n\n") if block.strip()]
-order, since, step = [], {}, {}
-for block in runs:
-    before = 0.0
-    for line in block.strip().splitlines():
-        phase, ms = line.rsplit("\t", 1)
-        ms = float(ms)
-        if phase not in since:
-            order.append(phase)
-            since[phase], step[phase] = [], []
-        since[phase].append(ms)
-        step[phase].append(ms - before)
-        before = ms
-print(f"{'mark':<24}{'since creation':>16}{'step':>10}   ({len(runs)} runs with every mark)")
-for phase in order:
-    print(f"{phase:<24}{statistics.median(since[phase]):>16.1f}{statistics.median(step[phase]):>10.1f}")
-PY
+  "$root/tools/startup-trace-table" "$state/trace.txt"
   printf 'visible to the probe (median): %s ms\n' "$(median "${traced_times[@]}")"
 fi
 

@@ -1,14 +1,15 @@
 // startup_probe <program> [--login-page]: starts a program and reports, in milliseconds from its start, when a
 // window of the login window's size (719 x 418) of that process was mapped on the X display and, with
-// --login-page, when the launcher's login page had loaded: the probe serves the demo login page itself (with a
-// line of script that asks for /loaded once the page has loaded) and an empty update manifest, and points the
-// launcher at them. Then it reads the peak memory of the program's processes (the program and every process
+// --login-page, when the login page had loaded: the probe serves the demo login page itself (with a line of script
+// that asks for /loaded once the page has loaded) and an empty update manifest, and points the program at them
+// (TARSEL_GAME_HOST, TARSEL_DOWNLOAD_HOST: the launcher, and the plain web window that is its floor). Then it reads the peak memory of the program's processes (the program and every process
 // under it: the browser engine's web and network processes) and ends them.
 // Output, one line: map_ms page_ms ui_peak_kib all_peaks_kib all_pss_kib processes
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
     environment.push_back("TARSEL_GAME_HOST=" + site.address());
     environment.push_back("TARSEL_DOWNLOAD_HOST=" + download.address());
   }
+  // The launcher's start-up marks (a build with them) count from the moment it was started here.
+  timespec origin{};
+  clock_gettime(CLOCK_MONOTONIC, &origin);
+  environment.push_back("TARSEL_STARTUP_TRACE_ORIGIN_NS=" +
+                        std::to_string(static_cast<long long>(origin.tv_sec) * 1'000'000'000 + origin.tv_nsec));
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -20,4 +20,6 @@ void RequestQuit() {
   if (g_loop) g_loop->Terminate();
 }
 
+bool QuitRequested() { return g_loop && g_loop->quit_requested(); }
+
 }  // namespace tarsel

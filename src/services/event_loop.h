@@ -12,6 +12,8 @@ class EventLoop {
   // The quit request: returns at once; the loop ends when it next looks for an event.
   virtual void Terminate() = 0;
   virtual bool terminated() const = 0;
+  // A quit request has been made (the loop may not have seen it yet).
+  virtual bool quit_requested() const = 0;
 
  protected:
   ~EventLoop() = default;
@@ -26,5 +28,8 @@ bool ServeWaitingEvents();
 
 // The quit request: returns at once; the event loop ends when it next looks for an event.
 void RequestQuit();
+
+// True once a quit request has been made: the program is ending, and the login window will not show.
+bool QuitRequested();
 
 }  // namespace tarsel

@@ -47,19 +47,12 @@ TFormMain::TFormMain()
       imgMin(PictureControl::HotSpot(kDesign.minimize)),
       imgSetting(PictureControl::HotSpot(kDesign.setting)),
       imgFoot({.bounds = kDesign.foot, .skin = SkinId::kFoot, .stretch = true}),
-      popmenuSetting(GObjectPtr<GtkWidget>::Adopt(gtk_menu_new())) {
+      popmenuSetting(GObjectPtr<GtkWidget>::Adopt(gtk_menu_new())),
+      browser_slot_(GObjectPtr<GtkWidget>::Adopt(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))) {
   for (PictureControl* c : {&imgTitleLeft, &imgTitleMiddle, &imgTitleRight, &imgClose, &imgMax, &imgMin, &imgSetting})
     pnlTitle.AddControl(*c);
   AddControl(imgFoot);
-  WebView::Events events;
-  // A top-up or forum link the player clicks opens in the desktop's browser; the game page hands off nothing.
-  events.new_window = [this](const std::string& address, bool by_player) {
-    if (DecideGameNewWindow(address, by_player) == NewWindowAction::kOpenInDesktopBrowser)
-      OpenInDesktopBrowser(window(), address);
-  };
-  browser = std::make_unique<WebView>(WebView::Look::kGameArea, std::move(events));
-  // Placed after the browser, the title bar lies over the browser's first row, so its hot spots are whole.
-  Place(browser->widget(), kDesign.browser);
+  Place(browser_slot_.get(), kDesign.browser);
   Place(pnlTitle.widget(), kDesign.title);
 
   // Captions as they stand: no access keys are made of them.
@@ -109,6 +102,17 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::FormCreate() { SetColor(layout::kGameBackground); }
+
+void TFormMain::PlaceBeforeFirstShow() {
+  WebView::Events events;
+  // A top-up or forum link the player clicks opens in the desktop's browser; the game page hands off nothing.
+  events.new_window = [this](const std::string& address, bool by_player) {
+    if (DecideGameNewWindow(address, by_player) == NewWindowAction::kOpenInDesktopBrowser)
+      OpenInDesktopBrowser(window(), address);
+  };
+  browser = std::make_unique<WebView>(WebView::Look::kGameArea, std::move(events));
+  gtk_box_pack_start(GTK_BOX(browser_slot_.get()), browser->widget(), TRUE, TRUE, 0);
+}
 
 void TFormMain::ShowWindow() {
   AlignToWorkArea();
@@ -173,7 +177,7 @@ void TFormMain::Relayout(int width, int height) {
   imgClose.SetBounds(l.close);
   imgFoot.SetBounds(l.foot);
   Place(face().widget(), {0, 0, width, height});
-  Place(browser->widget(), l.browser);
+  Place(browser_slot_.get(), l.browser);
   Place(pnlTitle.widget(), l.title);
   // The stretched pictures change with the size: everything is drawn again, not only what a new size uncovers.
   gtk_widget_queue_draw(face().widget());
@@ -212,7 +216,9 @@ void TFormMain::imgSettingClick() {
                          GDK_GRAVITY_NORTH_WEST, nullptr);
 }
 
-void TFormMain::mitemFreshClick() { browser->Refresh(); }
+void TFormMain::mitemFreshClick() {
+  if (browser) browser->Refresh();
+}
 
 void TFormMain::mitemClearCacheClick() {
   webkit_website_data_manager_clear(SharedWebsiteData(), kClearedData, 0, nullptr, &CacheCleared, nullptr);

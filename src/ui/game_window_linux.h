@@ -36,6 +36,7 @@ class TFormMain : public Form {
   PictureControl imgMax;
   PictureControl imgMin;
   PictureControl imgSetting;
+  // Null until the window is first shown.
   std::unique_ptr<WebView> browser;
   PictureControl imgFoot;
 
@@ -45,6 +46,9 @@ class TFormMain : public Form {
   void CloseRequested() override;
   // Maximised, on the work area.
   void ShowWindow() override;
+  // The browser comes to life when the window is first shown: the game window that the entry sequence builds and
+  // never shows costs the start no browser.
+  void PlaceBeforeFirstShow() override;
 
  private:
   void FormActivate();
@@ -64,6 +68,9 @@ class TFormMain : public Form {
   void mitemClearCacheClick();
 
   GObjectPtr<GtkWidget> popmenuSetting;
+  // Where the browser goes once it exists, in its place among the window's parts from the start: under the title
+  // bar, which lies over the browser's first row so that its hot spots are whole.
+  GObjectPtr<GtkWidget> browser_slot_;
   bool minimised_ = false;
   int laid_out_width_ = 0;
   int laid_out_height_ = 0;

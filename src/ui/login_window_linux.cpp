@@ -6,6 +6,7 @@
 #include "platform_linux/exe_path.h"
 #include "platform_linux/glib_owners.h"
 #include "services/hosts.h"
+#include "services/startup_trace.h"
 #include "shell/desktop_entry_linux.h"
 #include "ui/desktop_browser_linux.h"
 #include "ui/game_window_linux.h"
@@ -49,6 +50,7 @@ TFormLogin::TFormLogin()
   events.page_changed = [this] { hand_off_bound_.PageChanged(); };
   browser = std::make_unique<WebView>(WebView::Look::kLoginArea, std::move(events));
   Place(browser->widget(), layout::kLoginBrowser);
+  TARSEL_STARTUP_MARK("login browser");
 }
 
 TFormLogin::~TFormLogin() {
@@ -68,16 +70,21 @@ void TFormLogin::SetUpLoginWindow() {
   hand_off_hosts_ = HandOffHosts();
   // The page loads while the rest of the start-up work goes on.
   browser->Navigate(LoginPageUrl());
+  TARSEL_STARTUP_MARK("login page asked");
 }
 
 void TFormLogin::CloseLoginWindow() { Close(); }
 
 void TFormLogin::RunReplacementStep() {
+  TARSEL_STARTUP_MARK("update check done");
   // A Linux update takes over in the same process's place (the new copy replaces the file before it starts), so
   // no copy is ever started to finish one.
 }
 
-void TFormLogin::CreateShortCuts() { WriteDesktopEntries(ExecutablePath()); }
+void TFormLogin::CreateShortCuts() {
+  WriteDesktopEntries(ExecutablePath());
+  TARSEL_STARTUP_MARK("shortcut written");
+}
 
 void TFormLogin::PlaceBeforeFirstShow() {
   // Centred on the primary monitor, never left of or above it.

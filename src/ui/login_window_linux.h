@@ -5,8 +5,10 @@
 // to that address itself, hidden.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/browser/hand_off.h"
@@ -30,6 +32,7 @@ class TFormLogin : public Form, private StartupSteps {
 
   // Writes the launcher's desktop entries (menu and desktop) naming the running program.
   void CreateShortCuts() override;
+  void AfterFirstFrame(std::function<void()> work) override { Form::AfterFirstFrame(std::move(work)); }
 
   // The game windows the hand-off has opened so far, oldest first.
   std::vector<TFormMain*> GameWindows() const;

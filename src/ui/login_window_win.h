@@ -2,9 +2,11 @@
 // picture, dragged by that picture and closed through a hot spot over the close button painted into it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/browser/web_address.h"
@@ -27,6 +29,7 @@ class TFormLogin : public Form, private StartupSteps {
 
   // Writes the shortcut to the launcher on the user's desktop, named after the application.
   void CreateShortCuts() override;
+  void AfterFirstFrame(std::function<void()> work) override { Form::AfterFirstFrame(std::move(work)); }
 
   // The game windows the hand-off has opened so far, oldest first.
   std::vector<TFormMain*> GameWindows() const;

@@ -1,5 +1,6 @@
 #include "update/startup_work.h"
 
+#include "services/event_loop.h"
 #include "update/update_check.h"
 
 namespace tarsel {
@@ -8,7 +9,11 @@ void RunStartupWork(StartupSteps& login_window) {
   login_window.SetUpLoginWindow();
   if (RunUpdateCheck([&] { login_window.CloseLoginWindow(); }) == UpdateCheckOutcome::kEndHandler) return;
   login_window.RunReplacementStep();
-  login_window.CreateShortCuts();
+  if (QuitRequested()) {
+    login_window.CreateShortCuts();
+  } else {
+    login_window.AfterFirstFrame([&login_window] { login_window.CreateShortCuts(); });
+  }
 }
 
 }  // namespace tarsel

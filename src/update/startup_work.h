@@ -1,6 +1,8 @@
 // The work the login window's creation handler does at every start, in the same order on every platform.
 #pragma once
 
+#include <functional>
+
 namespace tarsel {
 
 // The login window's part in it, implemented by each platform's login window.
@@ -14,6 +16,9 @@ class StartupSteps {
   virtual void RunReplacementStep() = 0;
   // The launcher on the player's desktop.
   virtual void CreateShortCuts() = 0;
+  // Runs `work` at the loop's first idle moment after the login window's first frame; an error it throws goes to
+  // the error box.
+  virtual void AfterFirstFrame(std::function<void()> work) = 0;
 
  protected:
   ~StartupSteps() = default;
@@ -21,7 +26,9 @@ class StartupSteps {
 
 // Set-up, update check, replacement step, desktop shortcut. A failed transfer, a refused download or a quit
 // request during a transfer ends the work early; any other error is thrown for the error box, and the window
-// opens all the same.
+// opens all the same. The shortcut is for the player's next start: it is written once the login window is on the
+// screen, so that the player never waits for it (at once in a start that hands over to a new copy, which shows no
+// login window).
 void RunStartupWork(StartupSteps& login_window);
 
 }  // namespace tarsel

@@ -18,6 +18,7 @@
 #include "platform_linux/exe_path.h"
 #include "platform_linux/files.h"
 #include "platform_linux/program_output.h"
+#include "services/startup_trace.h"
 #include "update/update_check.h"
 #include "update/update_limits.h"
 
@@ -48,6 +49,7 @@ extern const ReleasePaths kReleasePaths{"/velmora/kfd_brevik/linux-x86_64/app.in
                                         "/velmora/kfd_brevik/linux-x86_64/brevik"};
 
 ManifestValues ReadManifest(std::string body) {
+  TARSEL_STARTUP_MARK("manifest fetched");
   ManifestValues values{ReadIniValue(body, "version", "currentversion"), {}};
   for (const char* name : kReleaseSignatureNames) values.signatures.push_back(ReadIniValue(body, "version", name));
   return values;

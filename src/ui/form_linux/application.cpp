@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform_linux/glib_owners.h"
+#include "services/startup_trace.h"
 #include "ui/app_icon_linux.h"
 
 namespace tarsel::ui {
@@ -29,6 +30,7 @@ Application::Application() {
   // GTK keeps references of its own to the pictures; the list and ours go here.
   gtk_window_set_default_icon_list(list);
   SetEventLoop(this);
+  TARSEL_STARTUP_MARK("application object");
 }
 
 Application::~Application() {
@@ -38,7 +40,10 @@ Application::~Application() {
 }
 
 void Application::Run() {
-  if (Form* main_form = forms_.main(); main_form && !terminated_) main_form->Show();
+  if (Form* main_form = forms_.main(); main_form && !terminated_) {
+    main_form->Show();
+    TARSEL_STARTUP_MARK("shown");
+  }
   while (!terminated_) g_main_context_iteration(nullptr, TRUE);
 }
 

@@ -40,6 +40,8 @@ class Application final : public EventLoop {
   // Dispatches the events that wait and returns (the transfers call it while they wait).
   void ProcessMessages() override;
   bool terminated() const override { return terminated_; }
+  // The loop ends at the request itself.
+  bool quit_requested() const override { return terminated_; }
 
   Form* main_form() const { return forms_.main(); }
 

@@ -1,9 +1,18 @@
 #include "ui/form_linux/form.h"
 
+#include <utility>
+
 #include "services/exception_report.h"
 #include "ui/form_linux/application.h"
 
 namespace tarsel::ui {
+namespace {
+
+// How long a shown window that is never drawn (hidden at once, on a desktop that shows nothing) holds back the
+// work that waits for its first frame, in milliseconds.
+constexpr guint kFirstFrameWait = 1000;
+
+}  // namespace
 
 Form::Form(int width, int height, bool resizable)
     // The toplevel list owns the reference gtk_window_new returns; the form takes one of its own.
@@ -36,6 +45,7 @@ Form::Form(int width, int height, bool resizable)
 }
 
 Form::~Form() {
+  if (after_first_frame_source_) g_source_remove(after_first_frame_source_);
   signals_.DisconnectAll();
   gtk_widget_destroy(window_.get());
 }
@@ -72,6 +82,39 @@ void Form::EnsurePlaced() {
   if (placed_) return;
   placed_ = true;
   PlaceBeforeFirstShow();
+  if (after_first_frame_) WatchForFirstFrame();
+}
+
+void Form::AfterFirstFrame(std::function<void()> work) {
+  after_first_frame_ = std::move(work);
+  if (placed_) WatchForFirstFrame();
+}
+
+void Form::WatchForFirstFrame() {
+  if (first_frame_watched_) return;
+  first_frame_watched_ = true;
+  // An idle callback alone could run before the display server has even shown the window: the work waits for the
+  // window's first draw, and then for the loop to have nothing else to do.
+  after_first_frame_source_ = g_timeout_add(kFirstFrameWait, &Form::RunAfterFirstFrame, this);
+  signals_.Connect<gboolean(cairo_t*)>(
+      window_.get(), "draw",
+      [this](cairo_t*) {
+        if (after_first_frame_ && after_first_frame_source_) {
+          g_source_remove(after_first_frame_source_);
+          after_first_frame_source_ = g_idle_add(&Form::RunAfterFirstFrame, this);
+        }
+        return FALSE;
+      },
+      FALSE);
+}
+
+gboolean Form::RunAfterFirstFrame(gpointer self_pointer) {
+  auto* self = static_cast<Form*>(self_pointer);
+  self->after_first_frame_source_ = 0;
+  Guarded([self] {
+    if (self->after_first_frame_) std::exchange(self->after_first_frame_, nullptr)();
+  });
+  return G_SOURCE_REMOVE;
 }
 
 void Form::Hide() { gtk_widget_hide(window_.get()); }

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,11 @@ class Form {
 
   // Runs the creation handler; an error escaping it goes to the error box and creation completes.
   void RunCreateHandler();
+  // Runs `work` at the loop's first idle moment after the window's first frame has been drawn (after a second, for
+  // a window that is never drawn); an error it throws goes to the error box.
+  void AfterFirstFrame(std::function<void()> work);
+  // True while such work waits.
+  bool AwaitsFirstFrame() const { return static_cast<bool>(after_first_frame_); }
 
  protected:
   Form(int width, int height, bool resizable);
@@ -62,12 +68,17 @@ class Form {
  private:
   void EnsurePlaced();
   void ActivateOnceMapped();
+  void WatchForFirstFrame();
+  static gboolean RunAfterFirstFrame(gpointer self);
 
   GObjectPtr<GtkWidget> window_;
   GObjectPtr<GtkWidget> layout_;
   SkinnedArea face_;
   bool placed_ = false;
   bool activate_when_mapped_ = false;
+  std::function<void()> after_first_frame_;
+  bool first_frame_watched_ = false;
+  guint after_first_frame_source_ = 0;  // the idle moment, or the wait for a frame that may never come
   SignalConnections signals_;
 };
 

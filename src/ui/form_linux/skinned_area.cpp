@@ -2,6 +2,7 @@
 
 #include "core/graphics/window_shape.h"
 #include "platform_linux/glib_owners.h"
+#include "services/startup_trace.h"
 
 namespace tarsel::ui {
 namespace {
@@ -96,6 +97,7 @@ gboolean SkinnedArea::Draw(cairo_t* cr) {
   // Composed at the display's own pixels (with the pictures drawn for its scale), so nothing is enlarged after.
   const int scale = gtk_widget_get_scale_factor(widget());
   gfx::Image frame = ComposeFrame(area, scale);
+  TARSEL_STARTUP_MARK("first paint");
   if (transparent_key_) gfx::ClearKeyPixels(frame, *transparent_key_);
   // The frame's words are cairo's own pixel layout (premultiplied ARGB); an opaque frame shows exactly as RGB24.
   const CairoSurfaceOwner surface(cairo_image_surface_create_for_data(

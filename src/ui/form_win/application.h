@@ -52,6 +52,7 @@ class Application final : public EventLoop {
   // met here ends the loop as if Run had fetched it.
   void ProcessMessages() override;
   bool terminated() const override { return terminated_; }
+  bool quit_requested() const override { return quit_requested_; }
 
   Form* main_form() const { return forms_.main(); }
   HWND handle() const { return window_.get(); }

@@ -1,10 +1,17 @@
 #include "ui/form_win/form.h"
 
+#include <utility>
+
 #include "services/exception_report.h"
 #include "ui/browser_win/embedded_browser.h"
 #include "ui/form_win/application.h"
 
 namespace tarsel::ui {
+namespace {
+
+constexpr UINT_PTR kAfterFirstFrameTimer = 0x7a51;
+
+}  // namespace
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -17,6 +24,11 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (EmbeddedBrowser* browser = KeyboardBrowser()) browser->FrameActivated(LOWORD(wparam) != WA_INACTIVE);
       return result;
     }
+    case WM_TIMER:
+      if (wparam != kAfterFirstFrameTimer) break;
+      KillTimer(handle(), kAfterFirstFrameTimer);
+      if (after_first_frame_) std::exchange(after_first_frame_, nullptr)();
+      return 0;
     case WM_SETFOCUS:
       // The frame has nothing to type into: the page has the keyboard.
       if (EmbeddedBrowser* browser = KeyboardBrowser()) {
@@ -45,6 +57,13 @@ void Form::EnsurePreparedForShow() {
   if (prepared_) return;
   BeforeFirstShow();
   prepared_ = true;
+  // The window is about to show: its paint comes before any timer's message.
+  if (after_first_frame_) SetTimer(handle(), kAfterFirstFrameTimer, 0, nullptr);
+}
+
+void Form::AfterFirstFrame(std::function<void()> work) {
+  after_first_frame_ = std::move(work);
+  if (prepared_) SetTimer(handle(), kAfterFirstFrameTimer, 0, nullptr);
 }
 
 void Form::Hide() { ShowWindow(handle(), SW_HIDE); }

@@ -2,6 +2,7 @@
 // application's rules say, with a creation handler run behind the error box.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/form_win/skinned_window.h"
@@ -27,6 +28,9 @@ class Form : public SkinnedWindow {
 
   // Runs the creation handler; an error escaping it goes to the error box and creation completes.
   void RunCreateHandler();
+  // Runs `work` at the loop's first idle moment after the window's first show (a timer's message comes after the
+  // window's paint); an error it throws goes to the error box.
+  void AfterFirstFrame(std::function<void()> work);
 
  protected:
   explicit Form(const WindowSpec& spec) : SkinnedWindow(spec) {}
@@ -48,6 +52,7 @@ class Form : public SkinnedWindow {
  private:
   void EnsurePreparedForShow();
   bool prepared_ = false;
+  std::function<void()> after_first_frame_;
 };
 
 }  // namespace tarsel::ui

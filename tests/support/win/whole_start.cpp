@@ -92,9 +92,30 @@ std::vector<AnsweredDialog> WaitForAnswers(const DialogAnswerer& answerer, size_
   return answerer.Answered();
 }
 
+namespace {
+
+// The shortcut is written once the login window is on the screen: a moment later it is there, whole.
+std::optional<ShortcutFields> WaitForShortcut(const fs::path& shortcut) {
+  const DWORD end = GetTickCount() + 20'000;
+  for (;;) {
+    if (fs::exists(shortcut)) {
+      try {
+        return ReadShortcut(shortcut);
+      } catch (const std::exception&) {
+        // Still being written.
+      }
+    }
+    if (GetTickCount() >= end) return std::nullopt;
+    Sleep(20);
+  }
+}
+
+}  // namespace
+
 void ExpectShortcutTo(const fs::path& shortcut, const fs::path& exe) {
-  ASSERT_TRUE(fs::exists(shortcut)) << "no shortcut";
-  const ShortcutFields fields = ReadShortcut(shortcut);
+  const std::optional<ShortcutFields> read = WaitForShortcut(shortcut);
+  ASSERT_TRUE(read) << "no shortcut";
+  const ShortcutFields& fields = *read;
   EXPECT_EQ(fields.target, exe.wstring());
   EXPECT_EQ(fields.working_directory, exe.parent_path().wstring() + L"\\");
   EXPECT_EQ(fields.description, L"Tarsel登录器");

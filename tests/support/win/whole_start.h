@@ -62,7 +62,8 @@ constexpr char kExecutablePath[] = "/velmora/kfd_brevik/brevik.exe";
 // 2 s after its OK under Wine; the launcher goes on after that.
 std::vector<AnsweredDialog> WaitForAnswers(const DialogAnswerer& answerer, size_t count, int timeout_ms = 30'000);
 
-// The launcher's shortcut holds exactly what a launcher at `exe` writes: target, folder, title, icon.
+// The launcher's shortcut, once it has been written (after the login window has shown), holds exactly what a
+// launcher at `exe` writes: target, folder, title, icon.
 void ExpectShortcutTo(const std::filesystem::path& shortcut, const std::filesystem::path& exe);
 
 // Opens `path` for reading, shared for reading only: while the handle lives nobody can delete, move or write

@@ -157,7 +157,9 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   ASSERT_EQ(stat(program.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0755u);
   EXPECT_EQ(RunningFileOf(launcher.pid()), program.string());
-  EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")));
+  EXPECT_TRUE(PumpUntil([&] {
+    return fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop"));
+  })) << "the new program's desktop entry, once its login window has shown";
   // Nothing of the old program's came through the exec: the new one holds what the same program holds when it is
   // started afresh (a descriptor passed on would show as one more, and more at each update).
   const std::vector<std::string> after_update = RandomSourcesOf(launcher.pid());
@@ -199,9 +201,10 @@ TEST_F(UpdateProcessTest, ALauncherThatMayNotWriteItsFolderSaysSoAndRunsOn) {
   EXPECT_EQ(download.Requests().size(), 2u);
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"tarsel"});
   EXPECT_EQ(ReadFileBytes(program), old_bytes);
+  CloseLoginWindow(launcher, login);
+  // Once the launcher has ended: a desktop entry is written only after the login window has shown.
   EXPECT_FALSE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")))
       << "the start-up work ended at the failure";
-  CloseLoginWindow(launcher, login);
 }
 
 TEST_F(UpdateProcessTest, ALauncherWithoutAKeyTakesANewerVersionAsNothingNew) {
@@ -218,8 +221,9 @@ TEST_F(UpdateProcessTest, ALauncherWithoutAKeyTakesANewerVersionAsNothingNew) {
   EXPECT_EQ(download.Requests().size(), 1u) << "only the manifest";
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"tarsel"});
   EXPECT_EQ(ReadFileBytes(program), old_bytes);
-  EXPECT_TRUE(fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop")))
-      << "the start-up work went on";
+  EXPECT_TRUE(PumpUntil([&] {
+    return fs::exists(home_.path() / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop"));
+  })) << "the start-up work went on";
   CloseLoginWindow(launcher, login);
 }
 

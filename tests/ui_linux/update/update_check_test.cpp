@@ -102,6 +102,7 @@ TEST_F(UpdateCheckTest, AskSecondForTheProgramWithTheManifestsCookiesAndRefuseIt
   EXPECT_EQ(requests[1].connection, requests[0].connection) << "the connection is kept for the second request";
   EXPECT_EQ(Texts(boxes),
             (std::vector<std::string>{"检测到最新版本1.0.0.3，正在为您更新，请稍候！", "更新文件校验失败!"}));
+  EXPECT_FALSE(login().AwaitsFirstFrame()) << "no desktop entry is due";
   EXPECT_FALSE(fs::exists(DesktopEntry())) << "the start-up work ends with the refusal";
   ExpectNothingWrittenOrRun();
 }
@@ -129,6 +130,7 @@ TEST_P(UnstartablePrograms, AreRefusedBeforeTheyTakeTheLaunchersName) {
             (std::vector<std::string>{"检测到最新版本1.0.0.3，正在为您更新，请稍候！", "更新文件校验失败!"}));
   EXPECT_EQ(download_host_->Requests().size(), 2u);
   EXPECT_EQ(ReadFileBytes(ExecutablePath()), own_bytes) << "the launcher's own file is untouched";
+  EXPECT_FALSE(login().AwaitsFirstFrame()) << "no desktop entry is due";
   EXPECT_FALSE(fs::exists(DesktopEntry())) << "the start-up work ends with the refusal";
   EXPECT_LT(took, std::chrono::seconds(30)) << "a hanging program is given up after its limit";
   ExpectNothingWrittenOrRun();
@@ -196,7 +198,7 @@ TEST_P(ManifestsWithoutAnUpdate, LeaveTheStartToGoOn) {
   const auto boxes = StartWith({ScriptedAnswer::Ok(GetParam().manifest)});
   EXPECT_TRUE(boxes.empty()) << Texts(boxes)[0];
   EXPECT_EQ(download_host_->Requests().size(), 1u);
-  EXPECT_TRUE(fs::exists(DesktopEntry())) << "the start-up work went on to the desktop entry";
+  EXPECT_TRUE(PumpUntil([] { return fs::exists(DesktopEntry()); })) << "the start-up work went on to the desktop entry";
   ExpectNothingWrittenOrRun();
 }
 
@@ -217,6 +219,7 @@ TEST_F(UpdateCheckTest, AVersionPartThatIsNoNumberGivesTheErrorBoxQuotingIt) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "'x' 不是有效的整数值.");
   EXPECT_EQ(boxes[0].type, GTK_MESSAGE_ERROR);
+  EXPECT_FALSE(login().AwaitsFirstFrame()) << "no desktop entry is due";
   EXPECT_FALSE(fs::exists(DesktopEntry()));
   ExpectNothingWrittenOrRun();
 }
@@ -234,6 +237,7 @@ TEST_P(NetworkFailures, SayNetworkErrorAndEndTheWork) {
   ASSERT_EQ(boxes.size(), GetParam().boxes_before_failure + 1);
   EXPECT_EQ(boxes.back().text, "网络出错!");
   EXPECT_EQ(boxes.back().type, GTK_MESSAGE_OTHER);
+  EXPECT_FALSE(login().AwaitsFirstFrame()) << "no desktop entry is due";
   EXPECT_FALSE(fs::exists(DesktopEntry()));
   ExpectNothingWrittenOrRun();
 }
@@ -297,6 +301,7 @@ TEST_F(UpdateCheckTest, AQuitDuringTheTransferEndsItWithoutABox) {
   EXPECT_LT(took, std::chrono::seconds(10)) << "far sooner than the host's 60 s of silence";
   EXPECT_TRUE(answerer.Answered().empty());
   EXPECT_TRUE(QuitRequested());
+  EXPECT_FALSE(login().AwaitsFirstFrame()) << "no desktop entry is due";
   EXPECT_FALSE(fs::exists(DesktopEntry()));
   EXPECT_EQ(ProgramFolder(), folder_before_);
 }

@@ -75,10 +75,11 @@ TEST_F(WholeStart, AHostThatRefusesGivesTheNetworkBoxThenTheLoginWindowAndNoShor
   const auto answered = answerer.Answered();
   ASSERT_EQ(answered.size(), 1u);
   test::ExpectInformationBox(answered[0], L"网络出错!");
-  EXPECT_FALSE(fs::exists(shortcut()));
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L".ini")));
 
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 // A new copy whose own update check fails stops there: the old file stays, and so does its own.
@@ -96,9 +97,10 @@ TEST_F(WholeStart, AHostThatRefusesAReplacementRunLeavesBothFilesAndWritesNoShor
   test::ExpectInformationBox(answered[0], L"网络出错!");
   EXPECT_TRUE(fs::exists(old_exe));
   EXPECT_TRUE(fs::exists(new_copy));
-  EXPECT_FALSE(fs::exists(shortcut()));
 
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 // Nothing to update, so the replacement run follows the check; its move cannot take the place of a folder, and
@@ -132,11 +134,12 @@ TEST_F(WholeStart, AVersionPartThatDoesNotConvertGivesTheErrorBoxThenAWorkingLog
   ASSERT_EQ(answered.size(), 1u);
   test::ExpectErrorBox(answered[0]);
   EXPECT_EQ(test::MessageOf(answered[0]), L"'x' 不是有效的整数值.");
-  EXPECT_FALSE(fs::exists(shortcut()));
   EXPECT_FALSE(fs::exists(WithSuffix(exe, L".ini")));  // read and deleted before the comparison
   EXPECT_EQ(host.Requests().size(), 1u);
 
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 // A game host setting that is no host and port (here one that would smuggle the hand-off marker into the login
@@ -158,13 +161,14 @@ TEST_F(WholeStart, AnInvalidGameHostGivesTheErrorBoxNamingTheSettingAndNavigates
   EXPECT_EQ(test::MessageOf(answered[0]).rfind(L"TARSEL_GAME_HOST: ", 0), 0u) << Narrow(test::MessageOf(answered[0]));
   for (HWND game : launcher.Windows(L"TFormMain")) EXPECT_FALSE(IsWindowVisible(game));
   EXPECT_TRUE(download_host.Requests().empty());
-  EXPECT_FALSE(fs::exists(shortcut()));
   // The engine asks for a page within milliseconds of being told to; it is given a good while.
   const DWORD quiet_until = GetTickCount() + 3000;
   while (game_site.Requests().empty() && GetTickCount() < quiet_until) Sleep(20);
   EXPECT_TRUE(game_site.Requests().empty()) << "a page was asked of the game host";
 
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 TEST_F(WholeStart, StartedToRunMaximisedTheLoginWindowIsMaximisedWhenItShows) {

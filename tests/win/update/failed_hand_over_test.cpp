@@ -69,9 +69,10 @@ TEST_P(BrokenDownloadAfterTheNotice, SaysSoAndLeavesEverythingAsItWas) {
   EXPECT_EQ(test::ReadFileBytes(new_copy_), kLeftover);
   EXPECT_FALSE(fs::exists(exe_.wstring() + L".ini"));
   EXPECT_EQ(test::ProcessesRunningFrom(LauncherFolder()), std::vector<DWORD>{launcher.id()});
-  EXPECT_FALSE(fs::exists(shortcut()));
 
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 ScriptedAnswer BrokenOff() {
@@ -111,8 +112,9 @@ TEST_F(FailedHandOver, ANewCopyThatCannotStartIsNeverWrittenOrStarted) {
   EXPECT_EQ(test::ReadFileBytes(exe_), old_build_);
   EXPECT_EQ(test::ReadFileBytes(new_copy_), kLeftover);
   EXPECT_FALSE(fs::exists(exe_.wstring() + L".ini"));
-  EXPECT_FALSE(fs::exists(shortcut()));
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 }  // namespace

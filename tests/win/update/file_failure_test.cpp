@@ -74,11 +74,12 @@ TEST_F(FileFailure, ALockedUpdateFileGivesTheErrorBoxAndStartsNothing) {
   ExpectNamesTheFileAndTheReason(answered[1], new_copy, ERROR_SHARING_VIOLATION);
   EXPECT_EQ(host.Requests().size(), 2u);
   EXPECT_TRUE(test::ProcessesShowingALoginWindow({launcher.id()}).empty());
-  EXPECT_FALSE(fs::exists(shortcut()));
 
   held.reset();
   EXPECT_EQ(test::ReadFileBytes(new_copy), kLeftover);
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 TEST_F(FileFailure, AManifestFileThatCannotBeWrittenGivesTheErrorBoxAndNothingMore) {
@@ -96,11 +97,12 @@ TEST_F(FileFailure, AManifestFileThatCannotBeWrittenGivesTheErrorBoxAndNothingMo
   ExpectNamesTheFileAndTheReason(answered[0], manifest_file, ERROR_SHARING_VIOLATION);
   EXPECT_EQ(host.Requests().size(), 1u);
   EXPECT_FALSE(fs::exists(test::NewCopyOf(exe_)));
-  EXPECT_FALSE(fs::exists(shortcut()));
 
   held.reset();
   EXPECT_EQ(test::ReadFileBytes(manifest_file), kLeftover);
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 }  // namespace

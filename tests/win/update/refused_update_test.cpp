@@ -71,9 +71,10 @@ TEST_P(RefusedUpdate, SaysTheFileFailedItsCheckAndStartsNothing) {
   EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
   EXPECT_EQ(test::ReadFileBytes(exe), launcher_bytes) << "the launcher's own file is untouched";
   EXPECT_TRUE(test::ProcessesShowingALoginWindow({launcher.id()}).empty());
-  EXPECT_FALSE(fs::exists(shortcut()));
 
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,9 +115,10 @@ TEST_P(RefusedBeforeDownload, SaysSoAtOnceAndFetchesNothingMore) {
   EXPECT_EQ(requests[0].bytes, test::LauncherRequest(host, test::kManifestPath));
   EXPECT_FALSE(fs::exists(test::NewCopyOf(exe)));
   EXPECT_FALSE(fs::exists(exe.wstring() + L".ini"));
-  EXPECT_FALSE(fs::exists(shortcut()));
 
   EXPECT_EQ(test::CloseThroughHotSpot(launcher, login), 0u);
+  // Once the launcher has ended: a shortcut is written only after the login window has shown.
+  EXPECT_FALSE(fs::exists(shortcut()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
