@@ -101,10 +101,17 @@ void LauncherTest::StartLauncher() {
   ui::FormLogin->Show();
 }
 
-void LauncherTest::StartAndWaitForLoginPage() {
+void LauncherTest::WaitForLoginPage() { ASSERT_TRUE(WaitForLoad(login().browser->view())) << "no login page"; }
+
+void LauncherTest::WaitForShownLoginWindow() {
+  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(login().window())); }))
+      << "the login window was never shown";
+}
+
+void LauncherTest::StartAndWaitForShownLoginPage() {
   StartLauncher();
-  ASSERT_TRUE(WaitForLoad(login().browser->view()));
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(login().window())); }));
+  WaitForLoginPage();
+  if (!HasFatalFailure()) WaitForShownLoginWindow();
 }
 
 void LauncherTest::TearDown() {

@@ -55,8 +55,14 @@ class LauncherTest : public ::testing::Test {
 
   // The entry sequence up to the loop, then what the loop does first: the login window shows.
   void StartLauncher();
-  // Starts, then waits for the login page to be loaded and shown.
-  void StartAndWaitForLoginPage();
+  // Waits until the login browser has loaded its first page (or the page it went on to, when that one moved on as
+  // it loaded).
+  void WaitForLoginPage();
+  // Waits until the login window is on the screen. A page that hands off as it loads may do so before the window
+  // is first shown, and the hand-off hides it for good: only a test whose page stays may wait for this.
+  void WaitForShownLoginWindow();
+  // Starts, then waits for the login page to be loaded and the login window shown.
+  void StartAndWaitForShownLoginPage();
   // The page the game site serves as the login page, /game/index.html.
   void ServeLoginPage(const std::string& html) { site_.Serve("/game/index.html", SitePage::Html(html)); }
 

@@ -18,7 +18,7 @@ void GameWindowTest::TearDown() {
 
 ui::TFormMain& GameWindowTest::HandOff(const std::string& path, const SitePage& page) {
   site_.Serve(path, page);
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   RunScript(login().browser->view(), "location.href = '" + path + "'");
   EXPECT_TRUE(PumpUntil([&] { return GameWindows().size() == 1; }));
   ui::TFormMain& game = *GameWindows().at(0);
