@@ -35,6 +35,9 @@ namespace tarsel::test {
 XWindow XWindowOf(const ui::Form& form);
 // Its rectangle on the screen, as the X server has it.
 gfx::Rect ScreenRectOf(const ui::Form& form);
+// Whether the X server shows the form's window. GTK counts a window mapped as soon as it has asked for it; a click
+// the test sends through its own connection before the server has shown the window reaches whatever lies below.
+bool ShownOnTheScreen(const ui::Form& form);
 
 // Waits until the browser has finished loading a page (and says so).
 bool WaitForLoad(WebKitWebView* view);

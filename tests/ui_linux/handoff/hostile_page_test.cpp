@@ -334,7 +334,7 @@ TEST_P(HostilePageTest, TakesNothingThePlayerDidNotGive) {
     ASSERT_TRUE(PumpUntil([&] { return GameWindows().size() == 1; }));
     ui::TFormMain& game = *GameWindows().front();
     ASSERT_TRUE(WaitForLoad(game.browser->view()));
-    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(game.window())); }));
+    ASSERT_TRUE(PumpUntil([&] { return ShownOnTheScreen(game); }));
     const gfx::Rect on_screen = ScreenRectOf(game);
     ClickAt(game, {0, 0, on_screen.width(), on_screen.height()});
   }
