@@ -72,7 +72,10 @@ TEST_F(LoginBrowserTest, HasNoContextMenuAndClaimsCtrlN) {
   const int x = area.left + 30, y = area.top + 10;
   TestDisplay().Click(x, y, 3);
   // Ctrl+N reaches neither the engine nor the page; a plain key after it does, so by then Ctrl+N was handled too.
+  // Keys go where the keyboard focus is: they are pressed once the page has it.
   TestDisplay().Click(x, y, 1);
+  ASSERT_TRUE(PumpUntil([&] { return RunScript(login().browser->view(), "String(document.hasFocus())") == "true"; }))
+      << "the page never had the keyboard focus";
   TestDisplay().PressKeys({"Control_L", "n"});
   TestDisplay().PressKeys({"a"});
   ASSERT_TRUE(PumpUntil([&] { return Title().find("|a|") != std::string::npos; })) << Title();
