@@ -272,6 +272,13 @@ click_in() {
   xdotool click 1
 }
 launcher_ended() { ! kill -0 "$launcher_pid" 2>/dev/null; }
+# After the one click or key that ends the launcher: one the launcher never took leaves it running, and the demo
+# fails instead of trying again.
+await_end() {
+  for _ in $(seq 300); do launcher_ended && return 0; sleep 0.1; done
+  echo "run: the launcher did not end after $1" >&2
+  exit 1
+}
 
 # A box of the launcher: its one visible window that is not the login window.
 box_window() {
@@ -285,6 +292,7 @@ close_login_window() {
   read -r _ login_x login_y < <(window_of_size 719 418)
   echo "closing the launcher through its close hot spot"
   xdotool mousemove $((login_x + 637)) $((login_y + 171)) click 1
+  await_end "the click on its close hot spot"
   finish
 }
 
@@ -403,7 +411,5 @@ else
   question=$(other_window)
   xdotool windowfocus --sync "$question" key Return
 fi
-# One Return, answered once: a key the launcher never took leaves it running, and the demo fails.
-for _ in $(seq 300); do launcher_ended && break; sleep 0.1; done
-launcher_ended || { echo "run: the launcher did not end after the question was answered" >&2; exit 1; }
+await_end "the question was answered"
 finish
