@@ -15,7 +15,8 @@
 # With a display (DISPLAY set) the launcher shows there and the player uses it: log in on the demo page (any
 # account), play with the game window, close it through its close button; the script ends when the launcher
 # does. Without one it runs on a virtual display (Xvfb) and drives the demo itself: it waits for the login page,
-# fills in and submits the demo form, waits for the hand-off to the game window, saves login.png and game.png,
+# fills in the demo form (each key seen to reach the page's field before the next) and submits it, once more when
+# the page has not moved on, waits for the hand-off to the game window, saves login.png and game.png,
 # closes the game window through its close button and confirms, and prints the requests the hosts served.
 # With --update and no display it answers the notice itself, prints the launcher's folder before and after and
 # the version of the file after, saves update-notice.png and after-update.png, and closes the new program.
@@ -36,7 +37,7 @@ while [ $# -gt 0 ]; do
     --update) update=true; wine_arguments+=(--update) ;;
     --dpi) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; wine_arguments+=(--dpi "$2"); shift ;;
     --wayland) wayland=true ;;
-    -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
   shift
@@ -152,6 +153,13 @@ echo "game site:     http://$game_host/game/index.html"
 echo "download host: http://$download_host/velmora/kfd_brevik/linux-x86_64/app.ini"
 
 step "the launcher"
+if $headless; then
+  # The demo's desktop does not blink the text cursor, so that a field's picture changes only when it takes a key.
+  mkdir -p "$home/.config/gtk-3.0"
+  printf '[Settings]\ngtk-cursor-blink = false\n' >"$home/.config/gtk-3.0/settings.ini"
+  # On weston the launcher logs what the compositor tells it: which of its windows has the pointer, the keyboard.
+  if $wayland; then launcher_display+=(WAYLAND_DEBUG=client); fi
+fi
 HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config" \
   TARSEL_GAME_HOST="$game_host" TARSEL_DOWNLOAD_HOST="$download_host" ${launcher_display[@]+"${launcher_display[@]}"} \
   "$launcher" >"$logs/launcher.log" 2>&1 &
@@ -188,8 +196,8 @@ if ! $headless; then
   exit 0
 fi
 
-# Waits until `check` succeeds, for at most `seconds`.
-wait_for() {
+# Waits until `check` succeeds, for at most `seconds`; says so and fails when it does not.
+wait_until() {
   local seconds=$1 what=$2
   shift 2
   for _ in $(seq $((seconds * 10))); do
@@ -198,8 +206,10 @@ wait_for() {
     sleep 0.1
   done
   echo "run: no $what within $seconds s" >&2
-  exit 1
+  return 1
 }
+# The same, and the demo ends when it does not come.
+wait_for() { wait_until "$@" || exit 1; }
 # The colour of one pixel of the screen, as rrggbb.
 pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'; }
 # The launcher's visible window of the given size, as "id x y".
@@ -235,6 +245,41 @@ screenshot() {
   echo "screenshot: $shots/$1.png"
 }
 
+# On weston, from the launcher's log: the surface of its newest window titled $1, and whether that window holds the
+# pointer or the keyboard now. A compositor gives a click or a key to the window that holds them when it gets to it:
+# input sent before then goes elsewhere.
+surface_titled() {
+  local log="$logs/launcher.log" toplevel xdg
+  toplevel=$(grep -a -o "xdg_toplevel@[0-9]*\.set_title(\"$1\")" "$log" | tail -n 1 | sed 's/^xdg_toplevel@\([0-9]*\).*/\1/')
+  [ -n "$toplevel" ] || return 1
+  xdg=$(grep -a -o "xdg_surface@[0-9]*\.get_toplevel(new id xdg_toplevel@$toplevel)" "$log" | tail -n 1 |
+    sed 's/^xdg_surface@\([0-9]*\).*/\1/')
+  [ -n "$xdg" ] || return 1
+  grep -a -o "get_xdg_surface(new id xdg_surface@$xdg, wl_surface@[0-9]*)" "$log" | tail -n 1 |
+    sed 's/.*wl_surface@\([0-9]*\))$/\1/'
+}
+holds() {
+  local surface last
+  surface=$(surface_titled "$2") || return 1
+  [ -n "$surface" ] || return 1
+  last=$(grep -a -o "wl_$1@[0-9]*\.\(enter([0-9]*, wl_surface@[0-9]*\|leave\)" "$logs/launcher.log" | tail -n 1)
+  [[ "$last" == *"enter("*", wl_surface@$surface" ]]
+}
+# Moves the pointer to x, y of the screen and clicks there once the window titled $3 holds the pointer.
+click_in() {
+  xdotool mousemove "$1" "$2"
+  if $wayland; then wait_until 10 "pointer on the window $3" holds pointer "$3" || return 1; fi
+  xdotool click 1
+}
+launcher_ended() { ! kill -0 "$launcher_pid" 2>/dev/null; }
+# After the one click or key that ends the launcher: one the launcher never took leaves it running, and the demo
+# fails instead of trying again.
+await_end() {
+  for _ in $(seq 300); do launcher_ended && return 0; sleep 0.1; done
+  echo "run: the launcher did not end after $1" >&2
+  exit 1
+}
+
 # A box of the launcher: its one visible window that is not the login window.
 box_window() {
   local id
@@ -247,6 +292,7 @@ close_login_window() {
   read -r _ login_x login_y < <(window_of_size 719 418)
   echo "closing the launcher through its close hot spot"
   xdotool mousemove $((login_x + 637)) $((login_y + 171)) click 1
+  await_end "the click on its close hot spot"
   finish
 }
 
@@ -286,30 +332,76 @@ wait_for 60 "login page" login_shows_page
 screenshot login
 
 step "logging in on the demo page"
-# Account field, password field and the 登录 button, in page pixels from the login area at 298, 212.
-xdotool mousemove $((login_x + 298 + 150)) $((login_y + 212 + 51)) click 1 sleep 0.2 key ctrl+a type "player1"
-xdotool mousemove $((login_x + 298 + 150)) $((login_y + 212 + 83)) click 1 sleep 0.2 type "secret"
-xdotool mousemove $((login_x + 298 + 304)) $((login_y + 212 + 70)) click 1
-echo "typed account player1 and a password, pressed 登录"
-
-step "the hand-off to the game window"
+# The demo form in page pixels, from the login area at 298, 212: the account and the password box (194 x 24 at
+# 66, 40 and 66, 72, their border on the box's edge) and the 登录 button.
+page_x=$((login_x + 298))
+page_y=$((login_y + 212))
+account_box=(66 40)
+password_box=(66 72)
+# The inside of a field as the screen shows it, summed up: it changes with every key the field takes.
+field_picture() { import -window root -crop "192x22+$((page_x + $1 + 1))+$((page_y + $2 + 1))" -depth 8 rgb:- | md5sum; }
+field_changed() { [ "$(field_picture "$1" "$2")" != "$3" ]; }
+# The page has the keyboard focus, in this field: the field's border turns gold only then (the engine shows :focus
+# only while its page has the focus).
+field_focused() { [ "$(pixel $((page_x + $1 + 97)) $((page_y + $2)))" = "e2c46f" ]; }
+# The pointer out of the fields' pictures (weston draws it into the screen); a move gives no window the focus.
+park_pointer() { xdotool mousemove $((screen_w - 1)) $((screen_h - 1)); }
+# Presses a key and waits until the field shows it took it.
+press_in_field() {
+  local before
+  before=$(field_picture "$1" "$2")
+  xdotool key "$3"
+  wait_until 10 "change in the field after the key $3" field_changed "$1" "$2" "$before"
+}
+# Clicks into a field, waits until the page has the keyboard focus there, selects what it holds (`select`: wait for
+# the selection to show, when the field is known to hold text) and types `text` key by key, each seen to arrive.
+fill_field() {
+  local x=$1 y=$2 text=$3 select=$4 i
+  click_in $((page_x + x + 84)) $((page_y + y + 11)) "Tarsel登录器" || return 1
+  park_pointer
+  wait_until 20 "keyboard focus in the page's field" field_focused "$x" "$y" || return 1
+  if $select; then
+    press_in_field "$x" "$y" ctrl+a || return 1
+  else
+    xdotool key ctrl+a
+  fi
+  for ((i = 0; i < ${#text}; i++)); do press_in_field "$x" "$y" "${text:i:1}" || return 1; done
+}
+moved_on() { grep -q "server_list_pc.html?account=" "$logs/hosts.log"; }
+log_in() {
+  # The account field always holds text (the page's own default, or what was typed before); the password field may
+  # hold none.
+  fill_field "${account_box[@]}" player1 true || return 1
+  fill_field "${password_box[@]}" secret false || return 1
+  echo "the fields hold account player1 and a password; pressing 登录"
+  click_in $((page_x + 304)) $((page_y + 70)) "Tarsel登录器" || return 1
+  wait_until 20 "server list request" moved_on
+}
 screen_w=$(xdotool getdisplaygeometry | cut -d' ' -f1)
 screen_h=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+# A key or click that a busy desktop lost leaves the page where it was: the player tries once more.
+if ! log_in; then
+  moved_on && { echo "run: the page moved on with another account" >&2; exit 1; }
+  echo "the page has not moved on; logging in once more"
+  log_in || exit 1
+fi
+
+step "the hand-off to the game window"
 # weston maximises the game window under its panel, 32 pixels high; on X it takes the whole screen here.
 game_top=0
 $wayland && game_top=32
-wait_for 30 "server list request" hosts_served "server_list_pc.html?account=player1"
+wait_for 30 "server list request for player1" hosts_served "server_list_pc.html?account=player1"
 $wayland || wait_for 30 "game window" window_of_size "$screen_w" "$screen_h" >/dev/null
 wait_for 30 "server list on the screen" game_shows_list
 screenshot game
 
 step "closing the game window through its close button"
-xdotool mousemove $((screen_w - 12)) $((game_top + 12)) click 1
+click_in $((screen_w - 12)) $((game_top + 12)) "Tarsel登录器" || exit 1
 echo "the launcher asks \"确实要关闭客户端吗？\"; answering OK"
 if $wayland; then
-  # The compositor gives the question the keyboard as it opens: Return answers it, once it is there.
-  answered() { xdotool key Return; sleep 0.3; ! kill -0 "$launcher_pid" 2>/dev/null; }
-  for _ in $(seq 30); do answered && break; done
+  # The compositor gives the question the keyboard as it opens: Return answers it, once it has it.
+  wait_for 30 "keyboard on the close question" holds keyboard "关闭窗口"
+  xdotool key Return
 else
   # The question is the launcher's one visible window besides the game window.
   game_window=$(window_of_size "$screen_w" "$screen_h" | cut -d' ' -f1)
@@ -319,4 +411,5 @@ else
   question=$(other_window)
   xdotool windowfocus --sync "$question" key Return
 fi
+await_end "the question was answered"
 finish

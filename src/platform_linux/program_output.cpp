@@ -46,6 +46,9 @@ class SpawnSettings {
     posix_spawn_file_actions_init(&actions_);
     posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO);
+    // Standard input, output and error and nothing else: GLib, GTK and the engine open sockets, pipes and files
+    // without close-on-exec, and the program (or what it leaves running) would hold them.
+    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
     posix_spawnattr_init(&attributes_);
     // A group of its own, so that what it starts can be ended with it; signals as a fresh program has them.
     sigset_t none;

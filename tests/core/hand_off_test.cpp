@@ -44,6 +44,13 @@ TEST(HandOff, TheMarkerOnTheGameSiteOnly) {
       {"http://server_list_pc.example/", false},
       {"ftp://game.example/server_list_pc", false},
       {"file://game.example/server_list_pc", false},
+      // Another scheme with the game host and its port written out reaches the same host and port as the
+      // game site: only the scheme tells it is no web page for the game window.
+      {"ftp://game.example:80/server_list_pc", false},
+      {"ws://game.example:80/server_list_pc", false},
+      {"wss://lists.example:8080/server_list_pc", false},
+      {"file://game.example:80/server_list_pc", false},
+      {"tarsel-made-up://game.example:80/server_list_pc", false},
       {"data:text/html,<a href=http://game.example/>server_list_pc</a>", false},
       {"javascript:'http://game.example/server_list_pc'", false},
       {"about:blank#http://game.example/server_list_pc", false},

@@ -30,8 +30,8 @@ printf '[version]\ncurrentversion=%s\n' "$version" >"$work/download/velmora/kfd_
 python3 "$root/tools/demo_hosts.py" --site "$work/site" --download "$work/download" --ports "$work/ports" \
   >"$work/hosts.log" 2>&1 &
 hosts_pid=$!
-for _ in $(seq 100); do [ -f "$work/ports" ] && break; sleep 0.1; done
-[ -f "$work/ports" ] || fail "the hosts did not start"
+for _ in $(seq 600); do [ -f "$work/ports" ] && break; sleep 0.1; done
+[ -f "$work/ports" ] || fail "the hosts did not start within 60 s"
 
 HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" \
   XDG_CONFIG_HOME="$work/home/.config" TARSEL_GAME_HOST="127.0.0.1:$(sed -n 's/^game=//p' "$work/ports")" \
@@ -52,11 +52,18 @@ done
 x=$(sed -n 's/^X=//p' <<<"$login") y=$(sed -n 's/^Y=//p' <<<"$login")
 echo "the unpacked program $version shows its login window at $x,$y"
 
-# The close hot spot lies at 625, 159 (25 x 25) of the window.
-for _ in $(seq 50); do
-  xdotool mousemove $((x + 637)) $((y + 171)) click 1
-  for _ in $(seq 10); do kill -0 "$launcher_pid" 2>/dev/null || break 2; sleep 0.1; done
-done
+# The close hot spot lies at 625, 159 (25 x 25) of the window. The pointer over it shows the hover picture once the
+# program has seen the pointer there; then one click, which must end it.
+spot() { import -window root -crop "25x25+$((x + 625))+$((y + 159))" -depth 8 rgb:- | md5sum; }
+# Drawn: the spot looks the same twice in a row.
+before=$(spot)
+for _ in $(seq 300); do sleep 0.1; now=$(spot); [ "$now" = "$before" ] && break; before=$now; done
+xdotool mousemove $((x + 637)) $((y + 171))
+for _ in $(seq 300); do [ "$(spot)" != "$before" ] && break; sleep 0.1; done
+[ "$(spot)" != "$before" ] || fail "the close hot spot never showed the pointer over it"
+xdotool click 1
+for _ in $(seq 300); do kill -0 "$launcher_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$launcher_pid" 2>/dev/null && fail "the program did not end within 30 s of the click on its close hot spot"
 code=0
 wait "$launcher_pid" || code=$?
 launcher_pid=""

@@ -2,8 +2,11 @@
 // well within the limit gives an answer, and none of its processes outlives the question.
 #include "platform_linux/program_output.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "#!/bin/sh\nsleep 600 >/dev/null &\necho $! > '%D/sleeper.pid'\necho 1.0.0.3\n", "1.0.0.3\n"},
         RunCase{"NotAProgram", "just text\n", std::nullopt}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The launcher holds sockets, pipes and files that GLib, GTK and the engine open without close-on-exec; the new
+// program (and whatever it leaves running) must hold none of them: standard input, output and error alone.
+TEST(ProgramOutput, TheProgramGetsTheStandardDescriptorsAlone) {
+  test::TempDir folder;
+  const fs::path program = folder.path() / "new program";
+  // ls reads the folder through a descriptor of its own, the lowest free one: 3 when nothing else is open.
+  test::WriteFileBytes(program, "#!/bin/sh\nexec ls /proc/self/fd\n");
+  fs::permissions(program, fs::perms::owner_all);
+  const int file = ::open(program.c_str(), O_RDONLY);
+  int pipe_ends[2] = {-1, -1};
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(file, 0);
+  ASSERT_GE(socket, 0);
+  EXPECT_EQ(OutputOfProgram(program.string(), {"--version"}, milliseconds(3000), 256),
+            std::optional<std::string>("0\n1\n2\n3\n"));
+  for (int fd : {file, pipe_ends[0], pipe_ends[1], socket}) ::close(fd);
+}
 
 TEST(ProgramOutput, AFileThatIsNotThereGivesNoAnswer) {
   test::TempDir folder;

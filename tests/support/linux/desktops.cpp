@@ -38,6 +38,11 @@ std::string LogOf(const BackgroundProcess& process) {
   }
 }
 
+void ClickWithTheLeftButton(const XDisplay& display) {
+  display.PressButton(1);
+  display.ReleaseButton(1);
+}
+
 [[noreturn]] void DidNotStart(const std::string& what, const BackgroundProcess& process) {
   throw std::runtime_error(what + " did not start; its log:\n" + LogOf(process));
 }
@@ -64,7 +69,7 @@ class XDesktop : public Desktop {
   std::vector<std::string> RemovedVariables() const override { return {"WAYLAND_DISPLAY"}; }
   std::optional<gfx::Image> Capture() const override { return server_.display().Capture(Screen()); }
   void MovePointer(int x, int y) override { server_.display().MovePointer(x, y); }
-  void Click(int x, int y) override { server_.display().Click(x, y); }
+  void ClickHere() override { ClickWithTheLeftButton(server_.display()); }
   void PressKey(const std::string& name) override { server_.display().PressKeys({name}); }
   const XDisplay* x() const override { return &server_.display(); }
 
@@ -189,7 +194,7 @@ class Weston final : public Desktop {
   gfx::Rect WorkArea() const override { return {0, kPanelHeight, Screen().width(), Screen().height()}; }
   std::optional<gfx::Image> Capture() const override { return server_.display().Capture(Screen()); }
   void MovePointer(int x, int y) override { server_.display().MovePointer(x, y); }
-  void Click(int x, int y) override { server_.display().Click(x, y); }
+  void ClickHere() override { ClickWithTheLeftButton(server_.display()); }
   void PressKey(const std::string& name) override { server_.display().PressKeys({name}); }
 
  private:
@@ -240,10 +245,7 @@ class Mutter final : public Desktop {
   gfx::Rect WorkArea() const override { return Screen(); }
   std::optional<gfx::Image> Capture() const override { return std::nullopt; }
   void MovePointer(int x, int y) override { input_->MovePointer(x, y); }
-  void Click(int x, int y) override {
-    input_->MovePointer(x, y);
-    input_->Click();
-  }
+  void ClickHere() override { input_->Click(); }
   void PressKey(const std::string& name) override { input_->PressKey(name); }
 
  private:

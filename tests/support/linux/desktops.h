@@ -38,9 +38,12 @@ class Desktop {
   // The screen's pixels, where the desktop can be captured.
   virtual std::optional<gfx::Image> Capture() const = 0;
 
-  // The player's pointer and keyboard; each call has reached the desktop when it returns.
+  // The player's pointer and keyboard; each call has reached the desktop when it returns (which is not to say the
+  // desktop has acted on it: a compositor delivers input to the window that holds the pointer or the keyboard
+  // when it gets to it, so a test first waits until the window it means has them).
   virtual void MovePointer(int x, int y) = 0;
-  virtual void Click(int x, int y) = 0;
+  // Presses and releases the left button where the pointer is.
+  virtual void ClickHere() = 0;
   // Presses and releases one key, by its X name ("Return", "Escape").
   virtual void PressKey(const std::string& name) = 0;
 

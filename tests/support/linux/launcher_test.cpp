@@ -2,6 +2,9 @@
 
 #include <gdk/gdkx.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -24,6 +27,13 @@ gfx::Rect ScreenRectOf(const ui::Form& form) {
   int x = 0, y = 0;
   gdk_window_get_origin(window, &x, &y);
   return {x, y, x + gdk_window_get_width(window), y + gdk_window_get_height(window)};
+}
+
+bool ShownOnTheScreen(const ui::Form& form) {
+  const XWindow window = XWindowOf(form);
+  if (!window) return false;
+  const std::vector<XWindow> shown = TestDisplay().WindowsOf(getpid());
+  return std::find(shown.begin(), shown.end(), window) != shown.end();
 }
 
 bool WaitForLoad(WebKitWebView* view) {
@@ -101,10 +111,16 @@ void LauncherTest::StartLauncher() {
   ui::FormLogin->Show();
 }
 
-void LauncherTest::StartAndWaitForLoginPage() {
+void LauncherTest::WaitForLoginPage() { ASSERT_TRUE(WaitForLoad(login().browser->view())) << "no login page"; }
+
+void LauncherTest::WaitForShownLoginWindow() {
+  ASSERT_TRUE(PumpUntil([&] { return ShownOnTheScreen(login()); })) << "the login window was never shown";
+}
+
+void LauncherTest::StartAndWaitForShownLoginPage() {
   StartLauncher();
-  ASSERT_TRUE(WaitForLoad(login().browser->view()));
-  ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(login().window())); }));
+  WaitForLoginPage();
+  if (!HasFatalFailure()) WaitForShownLoginWindow();
 }
 
 void LauncherTest::TearDown() {

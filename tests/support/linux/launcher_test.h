@@ -35,6 +35,9 @@ namespace tarsel::test {
 XWindow XWindowOf(const ui::Form& form);
 // Its rectangle on the screen, as the X server has it.
 gfx::Rect ScreenRectOf(const ui::Form& form);
+// Whether the X server shows the form's window. GTK counts a window mapped as soon as it has asked for it; a click
+// the test sends through its own connection before the server has shown the window reaches whatever lies below.
+bool ShownOnTheScreen(const ui::Form& form);
 
 // Waits until the browser has finished loading a page (and says so).
 bool WaitForLoad(WebKitWebView* view);
@@ -55,8 +58,14 @@ class LauncherTest : public ::testing::Test {
 
   // The entry sequence up to the loop, then what the loop does first: the login window shows.
   void StartLauncher();
-  // Starts, then waits for the login page to be loaded and shown.
-  void StartAndWaitForLoginPage();
+  // Waits until the login browser has loaded its first page (or the page it went on to, when that one moved on as
+  // it loaded).
+  void WaitForLoginPage();
+  // Waits until the login window is on the screen. A page that hands off as it loads may do so before the window
+  // is first shown, and the hand-off hides it for good: only a test whose page stays may wait for this.
+  void WaitForShownLoginWindow();
+  // Starts, then waits for the login page to be loaded and the login window shown.
+  void StartAndWaitForShownLoginPage();
   // The page the game site serves as the login page, /game/index.html.
   void ServeLoginPage(const std::string& html) { site_.Serve("/game/index.html", SitePage::Html(html)); }
 

@@ -54,6 +54,10 @@ RemoteDesktopInput::RemoteDesktopInput(const std::string& bus_address) {
     }
   }
   Call("Start", nullptr);
+  // mutter gives the seat a keyboard only when a session first sends a key: until then no window can be given the
+  // keyboard focus, and the first key a test sent would make the keyboard and be lost. A modifier, pressed and
+  // released before any program's window is there, makes it at the start, as a player's keyboard is there.
+  PressKey("Shift_L");
 }
 
 RemoteDesktopInput::~RemoteDesktopInput() {

@@ -93,6 +93,12 @@ gfx::Rect XDisplay::Geometry(XWindow window) const {
   return {x, y, x + attributes.width, y + attributes.height};
 }
 
+bool XDisplay::IsPopup(XWindow window) const {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  return attributes.override_redirect;
+}
+
 int XDisplay::Depth(XWindow window) const {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window, &attributes);
@@ -143,6 +149,44 @@ std::vector<XWindow> XDisplay::WindowsOf(long pid) const {
   };
   visit(root(), 0);
   return found;
+}
+
+std::optional<XDisplay::PointerPlace> XDisplay::PointerIn(long pid) const {
+  // Down from the root, through a window manager's frames, to the client's window.
+  Window window = root();
+  for (int depth = 0; depth < 4; ++depth) {
+    Window root_window = 0, child = 0;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display_, window, &root_window, &child, &root_x, &root_y, &x, &y, &mask) || !child)
+      return std::nullopt;
+    const std::vector<long> owner = NumberProperty(child, "_NET_WM_PID");
+    if (owner.size() == 1 && owner[0] == pid) {
+      Window inner = 0;
+      XQueryPointer(display_, child, &root_window, &inner, &root_x, &root_y, &x, &y, &mask);
+      return PointerPlace{child, x, y};
+    }
+    window = child;
+  }
+  return std::nullopt;
+}
+
+XWindow XDisplay::KeyboardFocusOf(long pid) const {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  // The focus may lie on a window inside the top-level one.
+  while (focus && focus != PointerRoot && focus != root()) {
+    const std::vector<long> owner = NumberProperty(focus, "_NET_WM_PID");
+    if (owner.size() == 1 && owner[0] == pid) return focus;
+    Window root_window = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, focus, &root_window, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    focus = parent;
+  }
+  return 0;
 }
 
 void XDisplay::Focus(XWindow window) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class XDisplay {
   std::vector<gfx::Rect> Shape(XWindow window, ShapeKind kind) const;
   // The window's rectangle on the screen (its origin in root coordinates and its size).
   gfx::Rect Geometry(XWindow window) const;
+  // Whether the window places itself, past any window manager (a menu, a tooltip): override-redirect.
+  bool IsPopup(XWindow window) const;
   // Bits per pixel of the window: 32 for a window with alpha.
   int Depth(XWindow window) const;
   gfx::Rect Screen() const;
@@ -59,6 +62,16 @@ class XDisplay {
 
   // The viewable top-level windows of process `pid` (by _NET_WM_PID), in stacking order, bottom first.
   std::vector<XWindow> WindowsOf(long pid) const;
+  // The top-level window of process `pid` that the pointer is in, as the server has it (where a click goes: input
+  // shapes count, a window above hides those below), and the pointer's place in it; nullopt when it is in none.
+  struct PointerPlace {
+    XWindow window = 0;
+    int x = 0;
+    int y = 0;
+  };
+  std::optional<PointerPlace> PointerIn(long pid) const;
+  // The top-level window of process `pid` that has the keyboard focus; 0 when none of them has it.
+  XWindow KeyboardFocusOf(long pid) const;
   // Gives a window the keyboard focus, as a window manager does when the player clicks it.
   void Focus(XWindow window) const;
   // Asks a window to close as a window manager does for Alt+F4 or the taskbar: WM_PROTOCOLS / WM_DELETE_WINDOW.

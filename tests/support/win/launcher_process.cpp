@@ -194,14 +194,19 @@ void ClickCloseHotSpot(HWND login_window) {
   XClick(r.left + kCloseHotSpotX, r.top + kCloseHotSpotY);
 }
 
-std::optional<DWORD> CloseThroughHotSpot(const LauncherProcess& launcher, HWND login_window, int timeout_ms) {
-  constexpr int kClickAnswerMs = 3000;
+bool WaitUntilShownOnTheXServer(HWND window, int timeout_ms) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(timeout_ms);
   do {
-    ClickCloseHotSpot(login_window);
-    if (auto code = launcher.WaitForExit(kClickAnswerMs)) return code;
+    if (ShownOnTheXServer(window)) return true;
+    Sleep(kPollMilliseconds);
   } while (GetTickCount() < end);
-  return std::nullopt;
+  return false;
+}
+
+std::optional<DWORD> CloseThroughHotSpot(const LauncherProcess& launcher, HWND login_window, int timeout_ms) {
+  if (!WaitUntilShownOnTheXServer(login_window, timeout_ms)) return std::nullopt;
+  ClickCloseHotSpot(login_window);
+  return launcher.WaitForExit(timeout_ms);
 }
 
 }  // namespace tarsel::test

@@ -63,12 +63,15 @@ std::vector<DWORD> ProcessesShowingALoginWindow(const std::vector<DWORD>& except
 // Waits until a process other than `except` shows a login window; 0 when none does within `timeout_ms`.
 DWORD WaitForAnotherLoginWindow(const std::vector<DWORD>& except, int timeout_ms = 20'000);
 
+// Waits until the X server shows a window of another process where Windows has it (ShownOnTheXServer).
+bool WaitUntilShownOnTheXServer(HWND window, int timeout_ms = 20'000);
+
 // Closes a login window as the player does: a real click on its close hot spot.
 void ClickCloseHotSpot(HWND login_window);
 
-// Clicks the close hot spot of `launcher`'s login window until the process ends (a click that comes before the
-// window has reached the X server falls through to the desktop); the exit code, or nullopt when the process
-// still runs after `timeout_ms`.
+// Clicks the close hot spot of `launcher`'s login window once it is on the X server where Windows has it (a click
+// that came before would fall through to the desktop), and waits for the process to end: the exit code, or nullopt
+// when the window never reached the X server or the process still runs after `timeout_ms` (the click was lost).
 std::optional<DWORD> CloseThroughHotSpot(const LauncherProcess& launcher, HWND login_window, int timeout_ms = 15'000);
 
 }  // namespace tarsel::test

@@ -96,7 +96,8 @@ void MessageLog::Clear() {
 }
 
 void PressKeys(HWND window, const std::string& keys, const std::function<void()>& serve) {
-  RunUnix("xdotool windowfocus " + std::to_string(XWindowOf(window)) + " key --delay 20 " + keys, serve);
+  // The keys go out once the X server has given the window the keyboard.
+  RunUnix("xdotool windowfocus --sync " + std::to_string(XWindowOf(window)) + " key --delay 20 " + keys, serve);
 }
 
 }  // namespace tarsel::test

@@ -119,6 +119,20 @@ unsigned long XWindowOf(HWND window) {
   return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetPropW(window, L"__wine_x11_whole_window")));
 }
 
+bool ShownOnTheXServer(HWND window) {
+  const unsigned long x_window = XWindowOf(window);
+  RECT r;
+  if (!x_window || !GetWindowRect(window, &r)) return false;
+  const std::string info = RunUnix("xwininfo -id " + std::to_string(x_window)).output;
+  const auto value = [&](const std::string& name) {
+    const size_t at = info.find(name);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size());
+  };
+  return info.find("Map State: IsViewable") != std::string::npos && value("Absolute upper-left X:") == r.left &&
+         value("Absolute upper-left Y:") == r.top && value("Width:") == r.right - r.left &&
+         value("Height:") == r.bottom - r.top;
+}
+
 std::vector<ShapeRect> XShapeOf(HWND window) {
   std::vector<ShapeRect> rects;
   const UnixResult r = RunUnix(std::string("python3 '") + TARSEL_SOURCE_DIR + "/tests/support/x11/xshape.py' " +

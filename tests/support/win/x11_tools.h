@@ -22,6 +22,11 @@ UnixResult RunUnix(const std::string& command, const std::function<void()>& serv
 // The X window behind a top-level Wine window (0 when it has none yet).
 unsigned long XWindowOf(HWND window);
 
+// Whether the X server shows a top-level window (of any process) where Windows has it: its X window is viewable at
+// the window's rectangle. Wine maps a window's X window after the window is visible to Windows; a click sent in
+// between falls through to whatever lies below.
+bool ShownOnTheXServer(HWND window);
+
 // The rectangles of a window's bounding shape, relative to the window, as the X server holds them.
 struct ShapeRect {
   int x, y, width, height;

@@ -47,13 +47,15 @@ class DesktopTest : public LauncherOnDesktop, public ::testing::WithParamInterfa
   }
   std::string ShotName(const std::string& what) const { return std::string("desktop-") + GetParam().name + "-" + what; }
 
-  // The login window's place on the screen: an X window of the launcher's, the login page's colour on a screen
-  // that can be read, or else where a click on the page reaches it.
-  std::optional<gfx::Rect> LocateLoginWindow() {
-    if (desktop_->x()) return XWindowOfSize(layout::kLoginWidth, layout::kLoginHeight);
-    const auto at = [](int left, int top) {
-      return gfx::Rect{left, top, left + layout::kLoginWidth, top + layout::kLoginHeight};
-    };
+  // Where the login window lies on the screen, as far as the desktop shows it: an X window of the launcher's, the
+  // login page's colour on a screen that can be read, or else where the pointer put on the screen reaches it. Only
+  // a first guess: the pointer's place in the window, as the desktop reports it, tells where it lies for good.
+  std::optional<layout::Point> LocateLoginWindow() {
+    if (desktop_->x()) {
+      const std::optional<gfx::Rect> window = XWindowOfSize(layout::kLoginWidth, layout::kLoginHeight);
+      if (!window) return std::nullopt;
+      return layout::Point{window->left, window->top};
+    }
     const gfx::Rect& b = layout::kLoginBrowser;
     if (desktop_->Capture()) {
       gfx::Rect page;
@@ -62,16 +64,14 @@ class DesktopTest : public LauncherOnDesktop, public ::testing::WithParamInterfa
         return page.width() == b.width();
       });
       if (page.empty()) return std::nullopt;
-      return at(page.left - b.left, page.top - b.top);
+      return layout::Point{page.left - b.left, page.top - b.top};
     }
-    // Where mutter places a new window depends on its own rules: a click on the middle of the screen lands on the
-    // login page wherever they put the window, and the page tells where within it.
+    // Where mutter places a new window depends on its own rules: the middle of the screen lies on the login window
+    // wherever they put it, and the compositor tells the launcher where in the window the pointer is.
     for (const layout::Point probe : {layout::Point{750, 420}, layout::Point{640, 400}, layout::Point{750, 480}}) {
-      const size_t before = site_.RequestsFor("/game/clicked").size();
-      desktop_->Click(probe.x, probe.y);
-      if (!site_.WaitForRequests("/game/clicked", before + 1, 3s)) continue;
-      const auto [x, y] = ClickedAt(site_.RequestsFor("/game/clicked").back());
-      return at(probe.x - x - b.left, probe.y - y - b.top);
+      const std::optional<ReportedPointer> report =
+          MovePointerAndReport(probe, [](const ReportedPointer& r) { return LoginWindow()(r.window); });
+      if (report && LoginWindow()(report->window)) return layout::Point{probe.x - report->x, probe.y - report->y};
     }
     return std::nullopt;
   }
@@ -93,19 +93,29 @@ TEST_P(DesktopTest, TheLoginHandsOffToAGameWindowThatFillsTheDesktopsAreaAndIdle
   // The pointer waits in the corner, away from every window of the test.
   desktop.MovePointer(screen.right - 1, screen.bottom - 1);
   const std::optional<gfx::Image> bare = desktop.Capture();
-  // Every request the launcher makes of a Wayland compositor, in its log: what it asked for and was given.
-  StartLauncher(desktop.wayland() ? std::map<std::string, std::string>{{"WAYLAND_DEBUG", "client"}}
-                                  : std::map<std::string, std::string>{});
+  // On Wayland every request the launcher makes of the compositor is in its log: what it asked for and was given.
+  StartLauncher();
 
-  // The login window shows and its page is requested; a click on the page reaches it where the window is.
+  // The login window shows and its page is requested. A desktop places a window before it gives it the keyboard:
+  // once the login window holds the keyboard (given by the desktop, or taken by the window itself where nothing
+  // gives it), it lies where it stays.
   ASSERT_TRUE(site_.WaitForRequests("/game/index.html", 1, 60s)) << LauncherLog();
-  const std::optional<gfx::Rect> login = LocateLoginWindow();
-  ASSERT_TRUE(login.has_value()) << "no login window found";
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const std::optional<ReportedWindow> focus = ReportedKeyboardFocus();
+        return focus && LoginWindow()(*focus);
+      },
+      60s))
+      << "the login window never held the keyboard";
+  // A click on the page reaches it where the window is.
   const gfx::Rect& b = layout::kLoginBrowser;
   const size_t clicks = site_.RequestsFor("/game/clicked").size();
-  desktop.Click(login->left + b.left + 100, login->top + b.top + 60);
-  ASSERT_TRUE(site_.WaitForRequests("/game/clicked", clicks + 1, 10s));
+  const std::optional<layout::Point> origin =
+      ClickAt(LoginWindow(), {b.left + 100, b.top + 60}, [&] { return LocateLoginWindow(); });
+  ASSERT_TRUE(origin.has_value()) << "the pointer never came over the login window";
+  ASSERT_TRUE(site_.WaitForRequests("/game/clicked", clicks + 1, 10s)) << "the click on the login page was lost";
   EXPECT_EQ(ClickedAt(site_.RequestsFor("/game/clicked").back()), (std::pair{100, 60}));
+  const gfx::Rect login{origin->x, origin->y, origin->x + layout::kLoginWidth, origin->y + layout::kLoginHeight};
   desktop.MovePointer(screen.right - 1, screen.bottom - 1);
 
   if (bare) {
@@ -119,7 +129,7 @@ TEST_P(DesktopTest, TheLoginHandsOffToAGameWindowThatFillsTheDesktopsAreaAndIdle
       for (int y = 0; y < layout::kLoginHeight; ++y)
         for (int x = 0; x < layout::kLoginWidth; x += 1) {
           if (b.contains(x, y) || layout::kLoginCloseHotSpot.contains(x, y)) continue;
-          const int sx = login->left + x, sy = login->top + y;
+          const int sx = login.left + x, sy = login.top + y;
           if (!screen.contains(sx, sy)) continue;
           const gfx::Rgb want = LoginPixel(x, y);
           const gfx::Rgb seen = gfx::ColorOf(shot.at(sx, sy));
@@ -130,8 +140,8 @@ TEST_P(DesktopTest, TheLoginHandsOffToAGameWindowThatFillsTheDesktopsAreaAndIdle
             wrong_picture += seen != want;
           }
         }
-      page_pixels = CountOf(shot, {login->left + b.left, login->top + b.top, login->left + b.right,
-                                   login->top + b.bottom}, kLoginPage);
+      page_pixels = CountOf(shot, {login.left + b.left, login.top + b.top, login.left + b.right,
+                                   login.top + b.bottom}, kLoginPage);
       return wrong_picture == 0 && wrong_desktop == 0 && page_pixels == b.width() * b.height();
     });
     SaveScreenshot(shot, ShotName("login"));
@@ -188,8 +198,12 @@ TEST_P(DesktopTest, TheLoginHandsOffToAGameWindowThatFillsTheDesktopsAreaAndIdle
   // The settings menu opens at the hot spot's left edge, 25 below its top, and its first item reloads the page.
   const layout::GameLayout game = layout::LayoutGameWindow(area.width(), area.height());
   const layout::Point menu_at{area.left + game.setting.left, area.top + game.setting.top + layout::kSettingsMenuDrop};
-  desktop.Click(area.left + (game.setting.left + game.setting.right) / 2,
-                area.top + (game.setting.top + game.setting.bottom) / 2);
+  const WindowMatch game_window = WindowOfSize(area.width(), area.height());
+  const auto in_area = [&] { return std::optional(layout::Point{area.left, area.top}); };
+  ASSERT_TRUE(ClickAt(game_window,
+                      {(game.setting.left + game.setting.right) / 2, (game.setting.top + game.setting.bottom) / 2},
+                      in_area))
+      << "the pointer never came over the game window";
   if (desktop.wayland()) {
     // The compositor places the menu where the launcher asks, relative to the window: its answer is in the log.
     EXPECT_TRUE(Eventually([&] {
@@ -218,24 +232,25 @@ TEST_P(DesktopTest, TheLoginHandsOffToAGameWindowThatFillsTheDesktopsAreaAndIdle
   // once more.
   EXPECT_TRUE(site_.WaitForRequests(kGamePath, 2, 20s));
   const size_t pages = site_.RequestsFor(kGamePath).size();
-  desktop.Click(menu_at.x + 20, menu_at.y + 14);
+  ASSERT_TRUE(ClickAt(Menu(), {20, 14}, [&] { return std::optional(menu_at); }))
+      << "the pointer never came over the menu";
   EXPECT_TRUE(site_.WaitForRequests(kGamePath, pages + 1, 20s)) << "刷新 did not reload the page";
 
   // The close hot spot asks; Return answers OK, and the launcher ends with code 0.
-  desktop.Click(area.right - 12, area.top + 12);
-  std::optional<int> code;
-  Eventually([&] {
-    if (const XDisplay* x = desktop.x()) {
-      // Without a window manager nothing gives the question the keyboard: the test does, as one would.
+  ASSERT_TRUE(ClickAt(game_window, {area.width() - 12, 12}, in_area)) << "the pointer never came over the game window";
+  if (const XDisplay* x = desktop.x()) {
+    // Without a window manager nothing gives the question the keyboard: the test does, as one would.
+    EXPECT_TRUE(Eventually([&] {
       for (const XWindow w : x->WindowsOf(launcher_->pid()))
-        if (x->TextProperty(w, "_NET_WM_NAME") == "关闭窗口") x->Focus(w);
-    } else if (!LogShows("set_title\\(\"关闭窗口\"\\)")) {
+        if (x->TextProperty(w, "_NET_WM_NAME") == "关闭窗口") {
+          x->Focus(w);
+          return true;
+        }
       return false;
-    }
-    desktop.PressKey("Return");
-    return (code = launcher_->WaitForExit(1s)).has_value();
-  });
-  EXPECT_EQ(code, 0);
+    })) << "no close question";
+  }
+  ASSERT_TRUE(PressKeyIn(WindowTitled("关闭窗口"), "Return")) << "the close question never held the keyboard";
+  EXPECT_EQ(launcher_->WaitForExit(30s), 0);
 
   if (desktop.wayland()) {
     // Docks match the running window to its desktop entry by the application id: it is the entry's StartupWMClass.

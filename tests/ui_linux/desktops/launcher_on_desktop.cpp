@@ -78,6 +78,7 @@ void LauncherOnDesktop::StartLauncher(const std::map<std::string, std::string>& 
   options.environment["TARSEL_DOWNLOAD_HOST"] = download_.address();
   // The desktop's accessibility bus is not there; GTK need not look for it.
   options.environment["NO_AT_BRIDGE"] = "1";
+  if (desktop_->wayland()) options.environment["WAYLAND_DEBUG"] = "client";
   for (const auto& [name, value] : extra) options.environment[name] = value;
   options.removed = desktop_->RemovedVariables();
   options.log_file = (folder_.path() / "launcher.log").string();
@@ -98,6 +99,102 @@ std::optional<gfx::Rect> LauncherOnDesktop::XWindowOfSize(int width, int height)
     return found.has_value();
   });
   return found;
+}
+
+}  // namespace tarsel::test
+
+namespace tarsel::test {
+
+std::optional<ReportedWindow> LauncherOnDesktop::XReportOf(unsigned long window) const {
+  const XDisplay* x = desktop_->x();
+  if (!x || !window) return std::nullopt;
+  const gfx::Rect r = x->Geometry(window);
+  return ReportedWindow{x->TextProperty(window, "_NET_WM_NAME"), x->IsPopup(window), r.width(), r.height()};
+}
+
+std::optional<ReportedPointer> LauncherOnDesktop::ReportedPointerPlace() const {
+  if (desktop_->wayland()) return WaylandClientLog(LauncherLog()).pointer();
+  const auto place = desktop_->x()->PointerIn(launcher_->pid());
+  if (!place) return std::nullopt;
+  return ReportedPointer{*XReportOf(place->window), place->x, place->y};
+}
+
+std::optional<ReportedWindow> LauncherOnDesktop::ReportedKeyboardFocus() const {
+  if (desktop_->wayland()) return WaylandClientLog(LauncherLog()).keyboard();
+  return XReportOf(desktop_->x()->KeyboardFocusOf(launcher_->pid()));
+}
+
+std::optional<ReportedPointer> LauncherOnDesktop::MovePointerAndReport(
+    layout::Point to, const std::function<bool(const ReportedPointer&)>& wanted) {
+  // On Wayland a report is the compositor's word to the launcher, which comes a moment after the move: one from
+  // before it says nothing of it. (A move to where the pointer already is sends no event: the last report stands.)
+  const int before = desktop_->wayland() ? WaylandClientLog(LauncherLog()).pointer_events() : 0;
+  desktop_->MovePointer(to.x, to.y);
+  std::optional<ReportedPointer> report;
+  Eventually(
+      [&] {
+        if (desktop_->wayland()) {
+          const WaylandClientLog log(LauncherLog());
+          report = log.pointer();
+          if (log.pointer_events() <= before) return false;
+        } else {
+          report = ReportedPointerPlace();
+        }
+        return report && wanted(*report);
+      },
+      std::chrono::seconds(5));
+  return report;
+}
+
+std::optional<layout::Point> LauncherOnDesktop::PointAt(const WindowMatch& is_window, layout::Point at,
+                                                        const std::function<std::optional<layout::Point>()>& locate) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::optional<layout::Point> seen = locate();
+  while (seen && std::chrono::steady_clock::now() < until) {
+    const layout::Point to{seen->x + at.x, seen->y + at.y};
+    const std::optional<ReportedPointer> report = MovePointerAndReport(
+        to, [&](const ReportedPointer& r) { return is_window(r.window) && r.x == at.x && r.y == at.y; });
+    if (!report || !is_window(report->window)) {
+      // Not over the window: it lies elsewhere now, or is not there yet.
+      seen = locate();
+      continue;
+    }
+    if (report->x == at.x && report->y == at.y) return seen;
+    // Over the window, but at another place of it: the window has moved since it was seen.
+    seen = layout::Point{to.x - report->x, to.y - report->y};
+  }
+  return std::nullopt;
+}
+
+std::optional<layout::Point> LauncherOnDesktop::ClickAt(const WindowMatch& is_window, layout::Point at,
+                                                        const std::function<std::optional<layout::Point>()>& locate) {
+  const std::optional<layout::Point> origin = PointAt(is_window, at, locate);
+  if (origin) desktop_->ClickHere();
+  return origin;
+}
+
+bool LauncherOnDesktop::PressKeyIn(const WindowMatch& is_window, const std::string& key) {
+  if (!Eventually([&] {
+        const std::optional<ReportedWindow> focus = ReportedKeyboardFocus();
+        return focus && is_window(*focus);
+      }))
+    return false;
+  desktop_->PressKey(key);
+  return true;
+}
+
+WindowMatch LoginWindow() { return WindowOfSize(layout::kLoginWidth, layout::kLoginHeight); }
+
+WindowMatch WindowOfSize(int width, int height) {
+  return [=](const ReportedWindow& w) { return !w.menu && w.width == width && w.height == height; };
+}
+
+WindowMatch WindowTitled(const std::string& title) {
+  return [=](const ReportedWindow& w) { return !w.menu && w.title == title; };
+}
+
+WindowMatch Menu() {
+  return [](const ReportedWindow& w) { return w.menu; };
 }
 
 }  // namespace tarsel::test

@@ -12,8 +12,10 @@
 #include <string>
 
 #include "core/graphics/image.h"
+#include "core/layout/login_layout.h"
 #include "support/linux/background_process.h"
 #include "support/linux/desktops.h"
+#include "support/linux/wayland_client_log.h"
 #include "support/recording_http_host.h"
 #include "support/site_host.h"
 #include "support/temp_dir.h"
@@ -38,23 +40,61 @@ inline constexpr gfx::Rgb kLoginPageColour{0xd0, 0x1a, 0xa0};
 // The test's game page: another such colour. It tells the site (/game/painted) once the engine has drawn it.
 inline constexpr gfx::Rgb kGamePageColour{0x1e, 0x6e, 0xc8};
 
+// Picks one of the launcher's windows by what the desktop reports of it.
+using WindowMatch = std::function<bool(const ReportedWindow&)>;
+
 class LauncherOnDesktop : public ::testing::Test {
  protected:
   // Serves the test's login page and game page.
   void ServeTheTestsPages();
   // Starts the desktop in a folder of the test's own.
   void StartDesktop(std::unique_ptr<Desktop> (*start)(const std::string& folder));
-  // Starts the launcher on the desktop, with `extra` in its environment.
+  // Starts the launcher on the desktop, with `extra` in its environment. On Wayland it logs its messages to and
+  // from the compositor (WAYLAND_DEBUG=client): what the compositor told it is how a test learns where the pointer
+  // and the keyboard are.
   void StartLauncher(const std::map<std::string, std::string>& extra = {});
   std::string LauncherLog() const;
   // The launcher's viewable X window of this size, on an X desktop, once there is one.
   std::optional<gfx::Rect> XWindowOfSize(int width, int height) const;
+
+  // Which of the launcher's windows the desktop says holds the pointer, and where in it; which holds the keyboard.
+  // On X the server says so; on Wayland the compositor's events to the launcher do.
+  std::optional<ReportedPointer> ReportedPointerPlace() const;
+  std::optional<ReportedWindow> ReportedKeyboardFocus() const;
+
+  // Moves the pointer to `to` and returns the desktop's report once one from after the move is `wanted`, or else
+  // the last report when none is within a few seconds.
+  std::optional<ReportedPointer> MovePointerAndReport(layout::Point to,
+                                                      const std::function<bool(const ReportedPointer&)>& wanted);
+
+  // Puts the pointer on `at` (window pixels) of the launcher's window that `is_window` picks, which `locate` says
+  // lies at a place of the screen, and returns where the window lies once the desktop reports the pointer there.
+  // A report is taken only when it confirms where the window was seen before (by `locate`, or by the report before
+  // it): a window that the desktop is still placing is followed until it stays. nullopt when the pointer never
+  // came over the window.
+  std::optional<layout::Point> PointAt(const WindowMatch& is_window, layout::Point at,
+                                       const std::function<std::optional<layout::Point>()>& locate);
+  // PointAt, then one click there. The click is never repeated: one that is lost fails the test that waits for it.
+  std::optional<layout::Point> ClickAt(const WindowMatch& is_window, layout::Point at,
+                                       const std::function<std::optional<layout::Point>()>& locate);
+  // Waits until the window `is_window` picks holds the keyboard focus, then presses `key` once.
+  bool PressKeyIn(const WindowMatch& is_window, const std::string& key);
 
   TempDir folder_{"tarsel desktop"};
   SiteHost site_;
   RecordingHttpHost download_{std::vector<ScriptedAnswer>(4, ScriptedAnswer::Ok(""))};
   std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<BackgroundProcess> launcher_;
+
+ private:
+  std::optional<ReportedWindow> XReportOf(unsigned long window) const;
 };
+
+// The launcher's windows, as the tests pick them: a window by its size (a game window has the desktop's area), the
+// login window by its size, the close question by its title, a menu.
+WindowMatch WindowOfSize(int width, int height);
+WindowMatch LoginWindow();
+WindowMatch WindowTitled(const std::string& title);
+WindowMatch Menu();
 
 }  // namespace tarsel::test

@@ -136,15 +136,20 @@ TEST_F(ScaleTest, TheTwoTimesPicturesAreDrawnAndTheOutlineAndHotSpotsAreInDevice
 
   // Its close hot spot, 23 x 26 window pixels at the right end: 46 x 52 device pixels.
   const gfx::Rect close = Doubled(game.close);
-  desktop_->Click(close.left + 4, close.bottom - 4);
-  std::optional<int> code;
-  Eventually([&] {
+  ASSERT_TRUE(ClickAt(WindowOfSize(screen.width(), screen.height()), {close.left + 4, close.bottom - 4},
+                      [] { return std::optional(layout::Point{0, 0}); }))
+      << "the pointer never came over the game window";
+  // Without a window manager nothing gives the question the keyboard: the test does, as one would.
+  EXPECT_TRUE(Eventually([&] {
     for (const XWindow w : x.WindowsOf(launcher_->pid()))
-      if (x.TextProperty(w, "_NET_WM_NAME") == "关闭窗口") x.Focus(w);
-    desktop_->PressKey("Return");
-    return (code = launcher_->WaitForExit(1s)).has_value();
-  });
-  EXPECT_EQ(code, 0);
+      if (x.TextProperty(w, "_NET_WM_NAME") == "关闭窗口") {
+        x.Focus(w);
+        return true;
+      }
+    return false;
+  })) << "no close question";
+  ASSERT_TRUE(PressKeyIn(WindowTitled("关闭窗口"), "Return")) << "the close question never held the keyboard";
+  EXPECT_EQ(launcher_->WaitForExit(30s), 0);
 }
 
 }  // namespace

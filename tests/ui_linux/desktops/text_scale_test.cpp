@@ -46,7 +46,11 @@ TEST_P(TextScaleTest, TheLoginButtonStaysInsideThePanelAndItsClickHandsOff) {
       << "the button lies at " << button.left - panel.left << ", " << button.top - panel.top << " of the panel, "
       << button.width() << " x " << button.height();
 
-  desktop_->Click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  // The button's middle, in the login window's pixels.
+  const layout::Point middle{(button.left + button.right) / 2 - login->left,
+                             (button.top + button.bottom) / 2 - login->top};
+  const auto where_found = [&] { return std::optional(layout::Point{login->left, login->top}); };
+  ASSERT_TRUE(ClickAt(LoginWindow(), middle, where_found)) << "the pointer never came over the login window";
   EXPECT_TRUE(site_.WaitForRequests("/game/server_list_pc.html", 1, std::chrono::seconds(30))) << "no hand-off";
   EXPECT_TRUE(XWindowOfSize(screen.width(), screen.height()).has_value()) << "no game window";
 }

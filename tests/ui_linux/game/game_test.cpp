@@ -18,12 +18,15 @@ void GameWindowTest::TearDown() {
 
 ui::TFormMain& GameWindowTest::HandOff(const std::string& path, const SitePage& page) {
   site_.Serve(path, page);
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   RunScript(login().browser->view(), "location.href = '" + path + "'");
   EXPECT_TRUE(PumpUntil([&] { return GameWindows().size() == 1; }));
   ui::TFormMain& game = *GameWindows().at(0);
   EXPECT_TRUE(WaitForLoad(game.browser->view()));
-  EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(game.window())); }));
+  // On the screen over the whole work area: the hot spots' places on the screen hold from then on.
+  EXPECT_TRUE(PumpUntil([&] {
+    return ShownOnTheScreen(game) && TestDisplay().Geometry(XWindowOf(game)) == ScreenArea();
+  })) << "the game window is not on the screen over the work area";
   // The hidden login browser goes on to the same page; once it is there too, what the site is asked for comes
   // from the game window alone.
   EXPECT_TRUE(PumpUntil([&] { return login().browser->address() == site_.Url(path); }));

@@ -80,7 +80,7 @@ TEST_P(HandOffTest, OpensOneGameWindowOnTheMarkerAddressOnlyAndTheLoginBrowserGo
   ServeLoginPage(LoginPage(c.login_body));
   site_.Serve(target_path, SitePage::Html(PlainPage("#95834e")));
   for (const auto& [path, page] : c.pages) site_.Serve(path, page);
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const std::string login_address = site_.Url(kLoginPath);
   ASSERT_EQ(login().browser->address(), login_address);
 
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWayAPageMovesOn, HandOffTest, ::testing::ValuesIn(
 
 TEST_F(LauncherTest, EveryLaterMarkerNavigationOfTheHiddenLoginBrowserOpensOneMoreGameWindow) {
   site_.Serve("/game/server_list_pc.html", SitePage::Html(PlainPage("#95834e")));
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   RunScript(login().browser->view(), "location.href = '/game/server_list_pc.html?n=1'");
   ASSERT_TRUE(PumpUntil([&] { return GameWindows().size() == 1; }));
   // The hidden login browser went on to the page; from there the next request hands off again.

@@ -321,14 +321,20 @@ TEST_P(HostilePageTest, TakesNothingThePlayerDidNotGive) {
   const HostileCase& c = GetParam();
   ServeLoginPage("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" +
                  Replace(c.login_body, "{other}", other_.Url("")) + "</body></html>");
-  StartAndWaitForLoginPage();
-  if (c.click) ClickAt(login(), layout::kLoginBrowser);
+  // A page that moves on as it loads may hand off before the login window is first shown: only the cases whose
+  // player clicks in it wait for the window.
+  StartLauncher();
+  ASSERT_NO_FATAL_FAILURE(WaitForLoginPage());
+  if (c.click) {
+    ASSERT_NO_FATAL_FAILURE(WaitForShownLoginWindow());
+    ClickAt(login(), layout::kLoginBrowser);
+  }
   if (std::string(c.what) == "target=_blank to http on a click in the game page") {
     RunScript(login().browser->view(), "location.href = '/game/server_list_pc.html'");
     ASSERT_TRUE(PumpUntil([&] { return GameWindows().size() == 1; }));
     ui::TFormMain& game = *GameWindows().front();
     ASSERT_TRUE(WaitForLoad(game.browser->view()));
-    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(game.window())); }));
+    ASSERT_TRUE(PumpUntil([&] { return ShownOnTheScreen(game); }));
     const gfx::Rect on_screen = ScreenRectOf(game);
     ClickAt(game, {0, 0, on_screen.width(), on_screen.height()});
   }
@@ -351,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(HostilePages, HostilePageTest, ::testing::ValuesIn(kCas
 // The login page's web process ends (the engine's own call, as when the system kills it): the page comes back;
 // when it ends again within a minute, the browser area says so instead of showing a frozen picture.
 TEST_F(LauncherTest, AnEndedWebProcessIsReloadedOnceThenThePageSaysItHasStopped) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const std::string login_address = login().browser->address();
   // A mark in the page's own state: a page loaded afresh, in a new process, no longer has it.
   ASSERT_EQ(RunScript(login().browser->view(), "window.mark = 'old'; window.mark"), "old");

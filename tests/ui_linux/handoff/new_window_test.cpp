@@ -72,7 +72,7 @@ constexpr char kFilling[] =
 
 TEST_F(NewWindowTest, ALinkThePlayerClicksForANewWindowOpensInTheDesktopsBrowser) {
   ServeLoginPage(std::string(kFilling) + "<a target=\"_blank\" href=\"/register.html?from=login\">注册</a>");
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const size_t windows = ProgramWindows();
   ClickInTheLoginArea();
   ASSERT_TRUE(PumpUntil([&] { return !OpenedInDesktopBrowser().empty(); }));
@@ -86,7 +86,7 @@ TEST_F(NewWindowTest, ALinkThePlayerClicksForANewWindowOpensInTheDesktopsBrowser
 
 TEST_F(NewWindowTest, AWindowAScriptOpensWhenThePlayerClicksOpensInTheDesktopsBrowser) {
   ServeLoginPage(std::string(kFilling) + "<button onclick=\"window.open('/help.html')\">帮助</button>");
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   ClickInTheLoginArea();
   ASSERT_TRUE(PumpUntil([&] { return !OpenedInDesktopBrowser().empty(); }));
   EXPECT_EQ(OpenedInDesktopBrowser(), std::vector<std::string>{site_.Url("/help.html")});
@@ -98,7 +98,7 @@ TEST_F(NewWindowTest, AWindowAScriptOpensOnItsOwnReachesNothing) {
   ServeLoginPage(
       "<script>addEventListener('load', () => setTimeout(() => { window.open('/popup.html'); "
       "window.open('/popup.html?again'); document.title = 'opened'; }, 100));</script>");
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const size_t windows = ProgramWindows();
   ASSERT_TRUE(PumpUntil([&] {
     const char* title = webkit_web_view_get_title(login().browser->view());

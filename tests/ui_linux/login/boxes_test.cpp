@@ -21,7 +21,7 @@ namespace {
 class BoxesTest : public LauncherTest {};
 
 TEST_F(BoxesTest, InformationBoxHasTheTitleNoIconAndOneOkButtonOwnedByTheActiveWindow) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(login().window()); }));
   DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
   ShowInformation("缓存清除完毕！");
@@ -36,7 +36,7 @@ TEST_F(BoxesTest, InformationBoxHasTheTitleNoIconAndOneOkButtonOwnedByTheActiveW
 }
 
 TEST_F(BoxesTest, ErrorBoxShowsTheInnermostCauseWithItsFullStopAndTheErrorIcon) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(login().window()); }));
   struct Case {
     const char* what;
@@ -78,7 +78,7 @@ TEST_F(BoxesTest, ErrorBoxShowsTheInnermostCauseWithItsFullStopAndTheErrorIcon) 
 }
 
 TEST_F(BoxesTest, TheInformationBoxIsCentredOnTheScreenAndTheErrorBoxOnItsOwner) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   // The owner away from the middle of the screen.
   gtk_window_move(login().window(), 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return ScreenRectOf(login()).left == 0 && ScreenRectOf(login()).top == 0; }));
@@ -114,7 +114,7 @@ TEST_F(BoxesTest, ANetworkFailureAtStartSaysSoAndTheLoginWindowOpensAllTheSame) 
   std::filesystem::remove(entry);
   setenv("TARSEL_DOWNLOAD_HOST", ("127.0.0.1:" + std::to_string(UnusedLoopbackPort())).c_str(), 1);
   DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   ASSERT_EQ(answerer.Answered().size(), 1u);
   EXPECT_EQ(answerer.Answered()[0].text, "网络出错!");
   EXPECT_EQ(answerer.Answered()[0].icon, "");

@@ -48,7 +48,7 @@ class LoginBrowserTest : public LauncherTest {
 
 TEST_F(LoginBrowserTest, ShowsTheDemoLoginPageInTheLoginArea) {
   ServeLoginPage(ReadFileBytes(TARSEL_SOURCE_DIR "/demo/site/game/index.html"));
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   ASSERT_EQ(site_.RequestsFor("/game/index.html").size(), 1u);
   EXPECT_EQ(site_.RequestsFor("/game/index.html")[0].method, "GET");
   // The page's background (#132617) fills the area around its form, and its button (#2f6b3a) shows.
@@ -67,12 +67,15 @@ TEST_F(LoginBrowserTest, HasNoContextMenuAndClaimsCtrlN) {
       PlainPage("#132617", "<input id=\"field\" autofocus>") +
       "<script>addEventListener('keydown', e => { document.title += (e.ctrlKey ? 'ctrl+' : '') + e.key + '|'; "
       "});</script>");
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const gfx::Rect area = BrowserOnScreen();
   const int x = area.left + 30, y = area.top + 10;
   TestDisplay().Click(x, y, 3);
   // Ctrl+N reaches neither the engine nor the page; a plain key after it does, so by then Ctrl+N was handled too.
+  // Keys go where the keyboard focus is: they are pressed once the page has it.
   TestDisplay().Click(x, y, 1);
+  ASSERT_TRUE(PumpUntil([&] { return RunScript(login().browser->view(), "String(document.hasFocus())") == "true"; }))
+      << "the page never had the keyboard focus";
   TestDisplay().PressKeys({"Control_L", "n"});
   TestDisplay().PressKeys({"a"});
   ASSERT_TRUE(PumpUntil([&] { return Title().find("|a|") != std::string::npos; })) << Title();
@@ -85,7 +88,7 @@ TEST_F(LoginBrowserTest, AScriptErrorIsNeverShownAndThePagesScriptsGoOn) {
   ServeLoginPage(PlainPage("#132617") +
                  "<script>undefinedFunction();</script><script>null.property = 1;</script>"
                  "<script>document.title = 'went on';</script>");
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   ASSERT_TRUE(PumpUntil([&] { return Title() == "went on"; }));
   // The login window and nothing else: no error dialog, no inspector.
   const GListOwner windows(gtk_window_list_toplevels());
@@ -103,7 +106,7 @@ TEST_F(LoginBrowserTest, HasNoScrollBarsAndLetsNoTextBeSelected) {
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>body { margin: 0; width: 2000px; "
       "height: 2000px; background: #132617; color: #e2c46f; font-size: 30px; }</style></head><body>" +
       words + "<script>addEventListener('dblclick', () => document.title = 'double');</script></body></html>");
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   // The page cannot scroll, so it shows no scroll bars at any size.
   EXPECT_EQ(RunScript(login().browser->view(), "getComputedStyle(document.documentElement).overflow"), "hidden");
   // A double click on a word selects nothing.

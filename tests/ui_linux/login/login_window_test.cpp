@@ -113,7 +113,7 @@ bool PointerHeld() {
 class LoginWindowTest : public LauncherTest {};
 
 TEST_F(LoginWindowTest, OpensUndecoratedAndCentredWithItsOwnTaskbarEntryTitleAndIcon) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const XDisplay& x = TestDisplay();
   const XWindow window = XWindowOf(login());
   const gfx::Rect screen = ScreenArea();
@@ -150,7 +150,7 @@ TEST_F(LoginWindowTest, OpensUndecoratedAndCentredWithItsOwnTaskbarEntryTitleAnd
 }
 
 TEST_F(LoginWindowTest, ShapeIsExactlyThePicturesPixelsThatAreNotTheColourKey) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const XWindow window = XWindowOf(login());
   const std::set<std::pair<int, int>> expected = ExpectedShape();
   // About half the picture is see-through; the panel under the browser belongs to the window.
@@ -161,7 +161,7 @@ TEST_F(LoginWindowTest, ShapeIsExactlyThePicturesPixelsThatAreNotTheColourKey) {
 }
 
 TEST_F(LoginWindowTest, ShowsThePictureBlendedOverTheColourKey) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const gfx::Rect window = ScreenRectOf(login());
   // Every pixel of the shape outside the browser and the close hot spot, soft edges included.
   const std::set<std::pair<int, int>> shape = ExpectedShape();
@@ -188,7 +188,7 @@ TEST_F(LoginWindowTest, ShowsThePictureBlendedOverTheColourKey) {
 TEST_F(LoginWindowTest, UnderACompositingManagerTheKeyIsDrawnTransparentAndOnlyInputIsCutUntilTheManagerGoes) {
   auto manager = std::make_unique<CompositingManagerSelection>(TestDisplay());
   ASSERT_TRUE(PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()); }));
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const XWindow window = XWindowOf(login());
   const std::set<std::pair<int, int>> expected = ExpectedShape();
   // A window with alpha, whole (the compositor blends it), whose input is only the picture's pixels.
@@ -244,7 +244,7 @@ TEST_F(LoginWindowTest, AClickInACutOutReachesTheWindowBelow) {
                    &below_presses);
   gtk_widget_show_all(below);
   ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(below); }));
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const gfx::Rect window = ScreenRectOf(login());
 
   TestDisplay().Click(window.left + kInTheCutOut.x, window.top + kInTheCutOut.y);
@@ -267,7 +267,7 @@ TEST_F(LoginWindowTest, AClickInACutOutReachesTheWindowBelow) {
 }
 
 TEST_F(LoginWindowTest, CloseHotSpotShowsTheHoverPictureOnEnterAndTheNormalOneOnLeave) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const gfx::Rect window = ScreenRectOf(login());
   const gfx::Rect& spot = layout::kLoginCloseHotSpot;
   const gfx::Image hover = DecodeFile(TARSEL_SOURCE_DIR "/assets/skins/close_hover.png");
@@ -288,7 +288,7 @@ TEST_F(LoginWindowTest, CloseHotSpotShowsTheHoverPictureOnEnterAndTheNormalOneOn
 }
 
 TEST_F(LoginWindowTest, APressOfAnyButtonOnThePictureMovesTheWindow) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   ASSERT_EQ(gfx::AlphaOf(Background().at(kOnTheFigure.x, kOnTheFigure.y)), 255);
   struct Case {
     unsigned button;
@@ -315,7 +315,7 @@ TEST_F(LoginWindowTest, APressOfAnyButtonOnThePictureMovesTheWindow) {
 }
 
 TEST_F(LoginWindowTest, TheCloseHotSpotQuitsWithoutAQuestion) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   const gfx::Rect window = ScreenRectOf(login());
   const gfx::Rect& spot = layout::kLoginCloseHotSpot;
   TestDisplay().Click(window.left + spot.left + 12, window.top + spot.top + 12);

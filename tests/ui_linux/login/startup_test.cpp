@@ -32,7 +32,7 @@ TEST_F(StartupTest, TheEntrySequenceLeavesOneHiddenGameWindowAndTheLoginWindowAs
   const std::filesystem::path entry =
       std::filesystem::path(TestHome()) / ".local/share/applications/Tarsel登录器.desktop";
   std::filesystem::remove(entry);
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   // The start-up work went through to its last step: the desktop entry names this program.
   ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(entry); })) << "once the login window has shown";
   EXPECT_NE(ReadFileBytes(entry).find("Exec=\"" + std::filesystem::read_symlink("/proc/self/exe").string()),
@@ -72,7 +72,7 @@ TEST_F(StartupTest, TheDesktopEntryIsWrittenOnceTheLoginWindowHasBeenDrawn) {
 }
 
 TEST_F(StartupTest, TheWindowManagersCloseOfTheLoginWindowQuitsWithoutAQuestion) {
-  StartAndWaitForLoginPage();
+  StartAndWaitForShownLoginPage();
   TestDisplay().AskToClose(XWindowOf(login()));
   EXPECT_TRUE(PumpUntil([&] { return QuitRequested(); }));
 }

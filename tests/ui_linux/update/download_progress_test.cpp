@@ -164,14 +164,17 @@ TEST_F(DownloadProgress, ClosingTheWindowIsAQuitThatEndsTheTransferAndWritesNoth
   const std::vector<std::string> folder_before = ProgramFolder();
   Watch watch;
   watch.close_it = true;
-  const auto started = Clock::now();
-  const auto boxes = StartWith({ScriptedAnswer::Ok(Manifest("1.0.0.3", TestKeySignature("1.0.0.3", program))),
-                                SlowProgram(program, true)},
-                               watch);
+  // Slower still: 33 pieces, one every 300 ms, some 10 s in all.
+  ScriptedAnswer slow = SlowProgram(program, true);
+  slow.piece_delay = 300ms;
+  const int pieces = 1 + static_cast<int>((slow.bytes.size() + slow.piece_bytes - 1) / slow.piece_bytes);
+  const auto boxes =
+      StartWith({ScriptedAnswer::Ok(Manifest("1.0.0.3", TestKeySignature("1.0.0.3", program))), slow}, watch);
   EXPECT_TRUE(watch.closed);
   EXPECT_TRUE(QuitRequested());
   EXPECT_EQ(Texts(boxes), std::vector<std::string>{"检测到最新版本1.0.0.3，正在为您更新，请稍候！"}) << "no box after";
-  EXPECT_LT(Clock::now() - started, 2500ms) << "the transfer ended at the close, long before the host's 3 s";
+  // The transfer ended at the close, not when the host had sent it all (the manifest is one piece).
+  EXPECT_LT(download_host_->PiecesSent(), pieces) << "the whole program came before the launcher ended";
   EXPECT_EQ(ProgramFolder(), folder_before);
   EXPECT_EQ(ProgressWindowOnScreen(), nullptr);
 }

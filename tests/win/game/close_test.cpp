@@ -72,8 +72,9 @@ TEST_F(GameWindowTest, AltF4AsksTheSameAndOkEndsTheProgram) {
   ui::TFormMain* game = HandOff("/game/server_list_pc");
   ASSERT_NE(game, nullptr);
   DialogAnswerer box(kCaption, IDOK);
-  // Real keys, to the game window's X window.
-  RunUnix("xdotool windowfocus " + std::to_string(XWindowOf(game->handle())) + " sleep 0.1 key alt+F4");
+  // Real keys, to the game window's X window, once the X server shows it and has given it the keyboard.
+  ASSERT_TRUE(PumpUntil([&] { return ShownOnTheXServer(game->handle()); }, 20'000));
+  RunUnix("xdotool windowfocus --sync " + std::to_string(XWindowOf(game->handle())) + " key alt+F4");
   ASSERT_TRUE(PumpUntil([&] { return box.Answered().size() == 1; }, 10'000));
   ASSERT_TRUE(PumpUntil([&] { return QuitRequestWaiting(); }, 10'000));
   ExpectTheQuestion(box.Answered(), game->handle());

@@ -184,13 +184,12 @@ TEST_F(Hosts, AGameHostWhoseNameHoldsTheMarkerHandsOffAtOnceAndTheGameWindowsClo
   EXPECT_TRUE(WaitFor([&] { return RequestsFor(game_site, "/game/index.html", game_host) == 2; }));
 
   test::DialogAnswerer box(L"关闭窗口", IDOK);
+  // A click that came before the window has reached the X server would fall through to the desktop.
+  ASSERT_TRUE(test::WaitUntilShownOnTheXServer(game)) << "the game window never reached the X server";
   RECT r;
   GetWindowRect(game, &r);
-  // A click that comes before the window has reached the X server falls through: click until the question shows.
-  ASSERT_TRUE(WaitFor([&] {
-    test::XClick(r.right - 12, r.top + 13);
-    return WaitFor([&] { return !box.Answered().empty(); }, 3000);
-  }));
+  test::XClick(r.right - 12, r.top + 13);
+  ASSERT_TRUE(WaitFor([&] { return !box.Answered().empty(); })) << "the click on the close hot spot was lost";
   EXPECT_EQ(launcher.WaitForExit(15'000), 0u);
   const auto seen = box.Answered();
   ASSERT_EQ(seen.size(), 1u);
