@@ -33,6 +33,8 @@ constexpr size_t kIncomingBytes = 128 * 1024;
 // The buffered bytes move to the front before a receive once less room than this is left behind them: at least
 // one whole record with its framing always fits.
 constexpr size_t kLeastRoom = 32 * 1024;
+// The record type of TLS alerts (close_notify among them).
+constexpr unsigned char kAlertRecord = 21;
 // Every protocol older than TLS 1.2, either side.
 constexpr DWORD kOldProtocols = SP_PROT_SSL2 | SP_PROT_SSL3 | SP_PROT_TLS1_0 | SP_PROT_TLS1_1;
 
@@ -97,7 +99,6 @@ class SchannelStream final : public TlsStream {
   // Decrypted bytes not yet handed out: they lie in incoming_, before in_begin_.
   const char* plain_ = nullptr;
   size_t plain_left_ = 0;
-  bool last_record_empty_ = false;  // how Wine's Schannel reports the peer's close_notify
   bool peer_closed_ = false;
   std::exception_ptr deferred_;  // a failure that came after data the last Receive handed out
 
@@ -246,6 +247,8 @@ SchannelStream::Record SchannelStream::DecryptRecord() {
       {0, SECBUFFER_EMPTY, nullptr},
       {0, SECBUFFER_EMPTY, nullptr}};
   SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
+  // The record's type, read before it is decrypted in place: TLS 1.2 sends alerts under their own type.
+  const bool alert = static_cast<unsigned char>(incoming_[in_begin_]) == kAlertRecord;
   const SECURITY_STATUS status = DecryptMessage(context_.get(), &desc, 0, nullptr);
   if (status == SEC_E_INCOMPLETE_MESSAGE) {
     incomplete_ = true;
@@ -262,9 +265,11 @@ SchannelStream::Record SchannelStream::DecryptRecord() {
   // Decrypted in place: the plain bytes lie inside the record, the records after it at the buffer's end.
   plain_ = data != nullptr ? static_cast<const char*>(data->pvBuffer) : nullptr;
   plain_left_ = data != nullptr ? data->cbBuffer : 0;
-  last_record_empty_ = plain_left_ == 0;
   in_begin_ = extra != nullptr ? in_end_ - extra->cbBuffer : in_end_;
-  if (status == SEC_I_CONTEXT_EXPIRED) return Record::kClosed;
+  // Windows says the peer's close_notify with SEC_I_CONTEXT_EXPIRED; Wine takes the alert and says SEC_E_OK with no
+  // data, and a fatal alert would have failed the call. Waiting for the end of TCP instead would wait on hosts that
+  // keep the connection until our own close_notify (nginx: 3 s).
+  if (status == SEC_I_CONTEXT_EXPIRED || (status == SEC_E_OK && alert && plain_left_ == 0)) return Record::kClosed;
   if (status == SEC_I_RENEGOTIATE) return Record::kRenegotiate;
   return Record::kData;
 }
@@ -324,11 +329,8 @@ TlsStream::Received SchannelStream::Receive(char* buffer, size_t capacity) {
       const Fill fill = FillIncoming();
       if (fill == Fill::kWouldBlock) break;
       if (fill == Fill::kEnded) {
-        // Wine gives the peer's close_notify as an empty record, Windows as SEC_I_CONTEXT_EXPIRED. An end of TCP
-        // after anything else may be a cut made by someone between us and the host: never the body's end.
-        if (!last_record_empty_ || in_begin_ < in_end_)
-          throw ConnectionLost("the host at " + host_ + " ended the connection without ending TLS first");
-        peer_closed_ = true;
+        // An end of TCP before TLS's own may be a cut made by someone between us and the host: never the body's end.
+        throw ConnectionLost("the host at " + host_ + " ended the connection without ending TLS first");
       }
     }
   } catch (const std::exception&) {
