@@ -75,8 +75,9 @@ class SchannelStream final : public TlsStream {
   Fill FillIncoming();
   // Decrypts the first record buffered, in place.
   Record DecryptRecord();
-  // While the peer's post-handshake messages are taken (TLS 1.3: DecryptMessage says SEC_I_RENEGOTIATE):
-  // true once they are, false when more must come first.
+  // While the peer's post-handshake messages are taken (TLS 1.3's session tickets: DecryptMessage says
+  // SEC_I_RENEGOTIATE, and InitializeSecurityContextW is given the bytes after the record): true once they are,
+  // false when more must come first. Not seen under Wine, which has no TLS 1.3.
   bool Renegotiate();
   [[noreturn]] void Fail(const std::string& doing, SECURITY_STATUS status) const;
   bool Buffered() const { return in_begin_ < in_end_ && !incomplete_; }
@@ -89,6 +90,7 @@ class SchannelStream final : public TlsStream {
   SecPkgContext_StreamSizes sizes_{};
   bool handshake_complete_ = false;  // Schannel said SEC_E_OK; the last token may still be queued
   bool renegotiating_ = false;
+  int renegotiation_rounds_ = 0;
   bool asked_for_client_certificate_ = false;
 
   // Encrypted bytes: [in_begin_, in_end_) of incoming_ are buffered; incomplete_ while they hold no whole record.
@@ -235,7 +237,9 @@ bool SchannelStream::Renegotiate() {
   for (;;) {
     if (!FlushOutgoing()) return false;
     if (!renegotiating_) return true;
-    if (incomplete_ && FillIncoming() != Fill::kMore) return false;
+    // The first round takes what DecryptMessage left, even nothing; a later one needs bytes it has not seen.
+    if (renegotiation_rounds_ > 0 && !Buffered() && FillIncoming() != Fill::kMore) return false;
+    ++renegotiation_rounds_;
     if (HandshakeRound() == Round::kComplete) renegotiating_ = false;
   }
 }
@@ -323,7 +327,10 @@ TlsStream::Received SchannelStream::Receive(char* buffer, size_t capacity) {
       if (Buffered()) {
         const Record record = DecryptRecord();
         if (record == Record::kClosed) peer_closed_ = true;
-        if (record == Record::kRenegotiate) renegotiating_ = true;
+        if (record == Record::kRenegotiate) {
+          renegotiating_ = true;
+          renegotiation_rounds_ = 0;
+        }
         if (record != Record::kNeedMore) continue;
       }
       const Fill fill = FillIncoming();
