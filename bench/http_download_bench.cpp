@@ -1,7 +1,8 @@
 // Download speed and memory of the HTTP client against libcurl, on a loopback host serving 64 MiB by
-// Content-Length and in 64 KiB chunks. Every download runs as a child process of this program, so each
-// gets the same host and its own peak memory (wait4's rusage); the clients take turns run by run (ours,
-// libcurl, the curl program) so that drift of the machine's load falls on all of them. The host is a
+// Content-Length and in 64 KiB chunks, then the same over HTTPS from nginx with TLS (the tests' TlsTestHost, with
+// a test CA made for the run that every client is told to trust). Every download runs as a child process of this
+// program, so each gets the same host and its own peak memory (wait4's rusage); the clients take turns run by run
+// (ours, libcurl, the curl program) so that drift of the machine's load falls on all of them. The host is a
 // forked process of its own: a child's peak memory counts the process it was spawned from, which must
 // therefore stay small.
 //   http_download_bench [runs]               the comparison (default 7 runs per client and framing)
@@ -9,6 +10,8 @@
 //                                            and for the Windows client under Wine)
 //   http_download_bench --client PORT PATH   one download by our client
 //   http_download_bench --libcurl PORT PATH  one download by libcurl into a growing memory buffer
+//   http_download_bench --client-https PORT PATH / --libcurl-https PORT PATH CA
+//                                            the same from https://localhost:PORT (ours trusts SSL_CERT_FILE)
 //   http_download_bench --fill               only fill 64 MiB of fresh memory page fault by page fault, as a
 //                                            client that lets its writes fault the pages in pays (no network)
 #include <netinet/in.h>
@@ -25,11 +28,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench_body.h"
 #include "net/http_client.h"
+#include "support/program_test_pki.h"
+#include "support/tls_test_host.h"
 
 extern char** environ;
 
@@ -112,9 +118,9 @@ int CheckSize(size_t size) {
   return 1;
 }
 
-int DownloadOnce(const std::string& port, const std::string& path) {
+int DownloadOnce(const std::string& host, const std::string& path) {
   size_t pumps = 0;
-  tarsel::net::HttpClient client(tarsel::net::ParseEndpoint("127.0.0.1:" + port), [&] {
+  tarsel::net::HttpClient client(tarsel::net::ParseEndpoint(host), [&] {
     ++pumps;
     return true;
   });
@@ -151,13 +157,15 @@ size_t AppendToBuffer(char* bytes, size_t size, size_t count, void* target) {
   return n;
 }
 
-int DownloadWithLibcurl(const std::string& port, const std::string& path) {
+// `ca_file` empty: plain HTTP from 127.0.0.1; else HTTPS from localhost, trusting that file alone.
+int DownloadWithLibcurl(const std::string& port, const std::string& path, const std::string& ca_file) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   CURL* curl = curl_easy_init();
   if (curl == nullptr) return 1;
   GrowingBuffer buffer;
-  const std::string url = "http://127.0.0.1:" + port + path;
+  const std::string url = (ca_file.empty() ? "http://127.0.0.1:" : "https://localhost:") + port + path;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToBuffer);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
@@ -202,6 +210,43 @@ int Listen(std::string* port) {
 
 }  // namespace
 
+// HTTPS: nginx with TLS 1.2 and 1.3 (both clients take TLS 1.3 from it) and a test CA made for the run, which our
+// client trusts through SSL_CERT_FILE and libcurl and curl are named. "file": nginx serves the body from a file by
+// Content-Length; "chunked": nginx ends TLS in front of this program's own host. 0, or 1 when the server could not be
+// set up (a machine without nginx).
+template <typename Compare>
+int CompareOverHttps(const std::string& self, const std::string& plain_port, const Compare& compare) {
+  try {
+    const tarsel::test::TestPki& pki = tarsel::test::ProgramTestPki();
+    const tarsel::test::TlsTestHost tls(pki, static_cast<uint16_t>(std::atoi(plain_port.c_str())));
+    // Written by a child: the body's 64 MiB must never be part of this process, whose memory its children's peaks
+    // count.
+    const pid_t writer = fork();
+    if (writer == 0) {
+      tls.Serve("/length", MakeBody());
+      std::_Exit(0);
+    }
+    int status = 0;
+    if (writer < 0 || waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      throw std::runtime_error("the body could not be written for nginx");
+    const std::string ca = pki.File("ca.pem");
+    const std::string file_port = std::to_string(tls.Port(tarsel::test::TlsServer::kTrusted));
+    const std::string proxy_port = std::to_string(tls.Port(tarsel::test::TlsServer::kProxy));
+    compare("HTTPS file",
+            {{self, "--client-https", file_port, "/length"},
+             {self, "--libcurl-https", file_port, "/length", ca},
+             {"curl", "-s", "-f", "--cacert", ca, "-o", "/dev/null", "https://localhost:" + file_port + "/length"}});
+    compare("HTTPS chunked",
+            {{self, "--client-https", proxy_port, "/chunked"},
+             {self, "--libcurl-https", proxy_port, "/chunked", ca},
+             {"curl", "-s", "-f", "--cacert", ca, "-o", "/dev/null", "https://localhost:" + proxy_port + "/chunked"}});
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "HTTPS: %s\n", e.what());
+    return 1;
+  }
+}
+
 // The body's memory alone: reserved at once and written in receive-sized pieces, each page faulted in by the write.
 int FillOnce() {
   std::string body;
@@ -212,8 +257,12 @@ int FillOnce() {
 }
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--client") == 0) return DownloadOnce(argv[2], argv[3]);
-  if (argc == 4 && std::strcmp(argv[1], "--libcurl") == 0) return DownloadWithLibcurl(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--client") == 0)
+    return DownloadOnce(std::string("127.0.0.1:") + argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--libcurl") == 0) return DownloadWithLibcurl(argv[2], argv[3], "");
+  if (argc == 4 && std::strcmp(argv[1], "--client-https") == 0)
+    return DownloadOnce(std::string("https://localhost:") + argv[2], argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "--libcurl-https") == 0) return DownloadWithLibcurl(argv[2], argv[3], argv[4]);
   if (argc == 2 && std::strcmp(argv[1], "--fill") == 0) return FillOnce();
   std::string port;
   const int listener = Listen(&port);
@@ -243,7 +292,7 @@ int main(int argc, char** argv) {
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
 
-  std::printf("HTTP download of %zu MiB from a loopback host, %d paired runs: median [min - max]\n",
+  std::printf("HTTP and HTTPS download of %zu MiB from a loopback host, %d paired runs: median [min - max]\n",
               kBodyBytes >> 20, runs);
   std::printf("%-15s %-9s %28s %8s %20s\n", "framing", "client", "seconds", "MiB/s", "peak RSS MiB");
   auto row = [](const char* framing, const char* client, const Figures& s, const Figures& m) {
@@ -259,10 +308,8 @@ int main(int argc, char** argv) {
     fill_m.push_back(fill.peak_mib);
   }
   row("(no network)", "fill", Spread(fill_s), Spread(fill_m));
-  for (const char* path : {"/length", "/chunked"}) {
-    const std::string url = "http://127.0.0.1:" + port + path;
-    const std::vector<std::vector<std::string>> commands = {
-        {self, "--client", port, path}, {self, "--libcurl", port, path}, {"curl", "-s", "-f", "-o", "/dev/null", url}};
+  // One framing: the three clients in turn, run by run, and how ours compares with libcurl's in each pair.
+  const auto compare = [&](const char* framing, const std::vector<std::vector<std::string>>& commands) {
     std::vector<std::vector<double>> seconds(commands.size()), peaks(commands.size());
     std::vector<double> time_ratios, peak_differences;
     for (int i = 0; i < runs; ++i) {
@@ -275,15 +322,23 @@ int main(int argc, char** argv) {
       time_ratios.push_back(seconds[0].back() / seconds[1].back());
       peak_differences.push_back(peaks[0].back() - peaks[1].back());
     }
-    const char* framing = std::strcmp(path, "/length") == 0 ? "Content-Length" : "chunked";
     const char* names[] = {"tarsel", "libcurl", "curl -o"};
     for (size_t c = 0; c < commands.size(); ++c) row(framing, names[c], Spread(seconds[c]), Spread(peaks[c]));
     const Figures ratio = Spread(time_ratios);
     const Figures extra = Spread(peak_differences);
-    std::printf("%-15s tarsel/libcurl time, run by run: %.3f [%.3f - %.3f]; peak RSS tarsel - libcurl: %+.1f MiB "
-                "[%+.1f - %+.1f]\n",
-                framing, ratio.median, ratio.low, ratio.high, extra.median, extra.low, extra.high);
+    std::printf(
+        "%-15s tarsel/libcurl time, run by run: %.3f [%.3f - %.3f]; peak RSS tarsel - libcurl: %+.1f MiB "
+        "[%+.1f - %+.1f]\n",
+        framing, ratio.median, ratio.low, ratio.high, extra.median, extra.low, extra.high);
+  };
+  for (const char* path : {"/length", "/chunked"}) {
+    const std::string url = "http://127.0.0.1:" + port + path;
+    compare(std::strcmp(path, "/length") == 0 ? "Content-Length" : "chunked",
+            {{self, "--client", port, path},
+             {self, "--libcurl", port, path},
+             {"curl", "-s", "-f", "-o", "/dev/null", url}});
   }
+  failures += CompareOverHttps(self, port, compare);
   kill(host, SIGTERM);
   waitpid(host, nullptr, 0);
   if (failures > 0) std::printf("%d downloads FAILED\n", failures);

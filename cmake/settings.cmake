@@ -9,7 +9,7 @@ set(TARSEL_GAME_HOST "game.tarsel.example" CACHE STRING
 set(TARSEL_HAND_OFF_HOSTS "" CACHE STRING
     "Hosts whose server-list addresses open the game window: host[:port] separated by commas or blanks; empty: the game host alone; TARSEL_HAND_OFF_HOSTS in the environment overrides it at run time")
 set(TARSEL_DOWNLOAD_HOST "download.tarsel.example" CACHE STRING
-    "Download host[:port] (plain HTTP); TARSEL_DOWNLOAD_HOST in the environment overrides it at run time")
+    "Download host: host[:port] for plain HTTP or https://host[:port] for HTTPS; TARSEL_DOWNLOAD_HOST in the environment overrides it at run time")
 option(TARSEL_STARTUP_TRACE
        "Compile in the start-up marks of the start-up benchmarks' --trace (never in a shipped build)" OFF)
 set(TARSEL_UPDATE_PUBLIC_KEY "" CACHE STRING

@@ -14,6 +14,9 @@ packages=(
   python3 curl osslsigncode
   libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap desktop-file-utils
   libcurl4-openssl-dev
+  # HTTPS: the test hosts (nginx with TLS, and its stream module that ends TLS in front of a scripted host), and the
+  # TLS library Wine's Schannel runs on (a Recommends of libwine, which an install without them leaves out).
+  nginx-light libnginx-mod-stream libgnutls30
 )
 
 missing=()

@@ -10,7 +10,7 @@
 namespace tarsel::net {
 namespace {
 
-// Bytes asked of the socket at once: large enough that a fast download takes few system calls.
+// Bytes asked of the stream at once: large enough that a fast download takes few system calls.
 constexpr size_t kReceiveBytes = 256 * 1024;
 // The head, and the odd chunk framing that finds no spare room after the body, arrive here.
 constexpr size_t kHeadBufferBytes = 16 * 1024;
@@ -23,12 +23,12 @@ http::ResponseLimits ParserLimits(const HttpLimits& limits) {
 }
 
 // False when the peer turned out to be gone before it took the whole request.
-bool SendAll(TcpSocket& socket, const std::string& request, const HttpLimits& limits, TransferWatch& watch) {
+bool SendAll(ByteStream& stream, const std::string& request, const HttpLimits& limits, TransferWatch& watch) {
   size_t sent = 0;
   while (sent < request.size()) {
     size_t now = 0;
     try {
-      now = socket.Send(request.data() + sent, request.size() - sent);
+      now = stream.Send(request.data() + sent, request.size() - sent);
     } catch (const ConnectionLost&) {
       return false;
     }
@@ -36,7 +36,7 @@ bool SendAll(TcpSocket& socket, const std::string& request, const HttpLimits& li
       sent += now;
       watch.Sent();
     } else {
-      socket.WaitWritable(watch.Slice(limits.read_wait_slice));
+      stream.WaitWritable(watch.Slice(limits.read_wait_slice));
     }
     watch.ThrowIfOverLimits("sent");
     watch.Pump();
@@ -50,15 +50,15 @@ class ResponseReader {
   ResponseReader(const HttpLimits& limits, http::BodyBuffer& body)
       : limits_(ParserLimits(limits)), body_(body), head_buffer_(std::make_unique<char[]>(kHeadBufferBytes)) {}
 
-  // One receive from the socket, taken by the parser.
+  // One receive from the stream, taken by the parser.
   struct Step {
-    TcpSocket::Received received;
+    ByteStream::Received received;
     http::ParseStep parsed;
   };
-  Step ReceiveFrom(TcpSocket& socket) {
+  Step ReceiveFrom(ByteStream& stream) {
     const http::BodyRoom room = http::OpenBodyInput(parser_, body_, kReceiveBytes, limits_);
     if (room.size == 0) {
-      Step step{socket.Receive(head_buffer_.get(), kHeadBufferBytes), {}};
+      Step step{stream.Receive(head_buffer_.get(), kHeadBufferBytes), {}};
       if (step.received.bytes > 0)
         step.parsed =
             http::FeedResponse(parser_, std::string_view(head_buffer_.get(), step.received.bytes), body_, limits_);
@@ -66,7 +66,7 @@ class ResponseReader {
     }
     Step step;
     PopulateForWriting(body_.spare(), room.size);
-    step.received = socket.Receive(body_.spare(), room.size);
+    step.received = stream.Receive(body_.spare(), room.size);
     step.parsed = http::CloseBodyInput(parser_, body_, room, step.received.bytes, limits_);
     return step;
   }
@@ -82,11 +82,11 @@ class ResponseReader {
 
 }  // namespace
 
-ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const HttpLimits& limits,
-                        TransferWatch& watch, const HeadCheck& check_head, TransferProgress* progress) {
+ExchangeResult Exchange(ByteStream& stream, const std::string& request, const HttpLimits& limits, TransferWatch& watch,
+                        const HeadCheck& check_head, TransferProgress* progress) {
   ExchangeResult result;
   watch.StartExchange();
-  if (!SendAll(socket, request, limits, watch)) {
+  if (!SendAll(stream, request, limits, watch)) {
     result.outcome = ExchangeResult::Outcome::kClosedBeforeResponse;
     return result;
   }
@@ -98,10 +98,10 @@ ExchangeResult Exchange(TcpSocket& socket, const std::string& request, const Htt
   for (;;) {
     // Whatever the wait says (a socket can report "ready" with nothing to give, for urgent data say), the
     // limits are checked and the pump called before the next wait.
-    if (socket.WaitReadable(watch.Slice(limits.read_wait_slice)) == Readiness::kReady) {
+    if (stream.WaitReadable(watch.Slice(limits.read_wait_slice)) == Readiness::kReady) {
       ResponseReader::Step step;
       try {
-        step = reader.ReceiveFrom(socket);
+        step = reader.ReceiveFrom(stream);
       } catch (const ConnectionLost&) {
         if (!any_byte) {
           result.outcome = ExchangeResult::Outcome::kClosedBeforeResponse;

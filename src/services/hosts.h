@@ -12,13 +12,15 @@
 
 namespace tarsel {
 
-// A host setting that is not "host" or "host:port": it names the setting and what is wrong with it.
+// A host setting that does not read as one (see DownloadHost and LoginPageUrl): it names the setting and what is
+// wrong with it.
 class HostSettingError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
 };
 
-// The download host; a setting that is not "host" or "host:port" throws HostSettingError.
+// The download host: "host" or "host:port" for plain HTTP, "https://host" or "https://host:port" for HTTPS; any
+// other setting throws HostSettingError.
 net::Endpoint DownloadHost();
 
 // "http://" + game host + "/game/index.html"; a game host setting that is not "host" or "host:port" throws

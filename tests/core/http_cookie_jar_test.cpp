@@ -125,6 +125,16 @@ TEST(CookieJar, IgnoresMalformedCookiesAndAttributes) {
   EXPECT_EQ(jar.HeaderFor("h", "/", kNow), "spaced=v w");
 }
 
+TEST(CookieJar, KeepsAndSendsSecureCookiesOverASecureChannelOnly) {
+  CookieJar jar;
+  jar.Store("plain=1; Secure", "h", "/", kNow);  // over plain HTTP: not the host's to give
+  EXPECT_TRUE(jar.cookies().empty());
+  jar.Store("edge=7; Secure; Path=/", "h", "/", kNow, true);
+  jar.Store("lang=zh", "h", "/", kNow, true);
+  EXPECT_EQ(jar.HeaderFor("h", "/x", kNow, true), "edge=7; lang=zh");
+  EXPECT_EQ(jar.HeaderFor("h", "/x", kNow), "lang=zh");
+}
+
 TEST(CookieJar, AFloodEvictsTheOldest) {
   CookieJar jar;
   for (size_t i = 0; i < CookieJar::kMaxCookies + 5; ++i) {

@@ -23,6 +23,14 @@ TEST(RequestBuilder, NamesThePortOnlyWhenItIsNot80) {
   EXPECT_NE(BuildGetRequest("h.example", 443, "/", "").find("\r\nHost: h.example:443\r\n"), std::string::npos);
 }
 
+TEST(RequestBuilder, OverHttpsNamesThePortOnlyWhenItIsNot443) {
+  EXPECT_NE(BuildGetRequest("h.example", 443, "/", "", 443).find("\r\nHost: h.example\r\n"), std::string::npos);
+  EXPECT_NE(BuildGetRequest("h.example", 8443, "/", "", 443).find("\r\nHost: h.example:8443\r\n"), std::string::npos);
+  EXPECT_NE(BuildGetRequest("h.example", 80, "/", "", 443).find("\r\nHost: h.example:80\r\n"), std::string::npos);
+  // Everything else is the same bytes as over plain HTTP.
+  EXPECT_EQ(BuildGetRequest("h.example", 443, "/a", "k=v", 443), BuildGetRequest("h.example", 80, "/a", "k=v"));
+}
+
 TEST(RequestBuilder, AddsCookieAndCookie2LastWhenCookiesAreHeld) {
   EXPECT_EQ(BuildGetRequest("h.example", 80, "/a/b.exe", "sid=1; lang=zh"),
             "GET /a/b.exe HTTP/1.1\r\n"

@@ -38,7 +38,7 @@ std::optional<int64_t> ParseMaxAge(std::string_view text) {
 }  // namespace
 
 void CookieJar::Store(std::string_view set_cookie, std::string_view request_host, std::string_view request_target,
-                      CookieTime now) {
+                      CookieTime now, bool secure_channel) {
   const size_t first_semicolon = set_cookie.find(';');
   const std::string_view pair = set_cookie.substr(0, first_semicolon);
   const size_t equals = pair.find('=');
@@ -81,8 +81,9 @@ void CookieJar::Store(std::string_view set_cookie, std::string_view request_host
       cookie.path = !argument.empty() && argument.front() == '/' ? std::string(argument)
                                                                  : DefaultCookiePath(PathWithoutQuery(request_target));
     } else if (EqualsIgnoreCase(key, "Secure")) {
-      // This client speaks plain HTTP only: a cookie meant for secure channels is never ours to send.
-      return;
+      // A cookie meant for secure channels that came over plain HTTP was never the host's to give (RFC 6265bis).
+      if (!secure_channel) return;
+      cookie.secure_only = true;
     }
   }
   if (max_age_attribute) {
@@ -113,12 +114,14 @@ void CookieJar::Store(std::string_view set_cookie, std::string_view request_host
   cookies_.push_back(std::move(cookie));
 }
 
-std::string CookieJar::HeaderFor(std::string_view request_host, std::string_view request_target, CookieTime now) const {
+std::string CookieJar::HeaderFor(std::string_view request_host, std::string_view request_target, CookieTime now,
+                                 bool secure_channel) const {
   const std::string host = ToLowerAscii(request_host);
   const std::string_view path = PathWithoutQuery(request_target);
   std::vector<const Cookie*> matching;
   for (const auto& cookie : cookies_) {
     if (cookie.expires && *cookie.expires <= now) continue;
+    if (cookie.secure_only && !secure_channel) continue;
     const bool domain_ok = cookie.host_only ? host == cookie.domain : DomainMatches(host, cookie.domain);
     if (domain_ok && PathMatches(path, cookie.path)) matching.push_back(&cookie);
   }

@@ -21,7 +21,8 @@ bool IsSafeInHeaderValue(char c) {
 
 }  // namespace
 
-std::string BuildGetRequest(std::string_view host, uint16_t port, std::string_view path, std::string_view cookies) {
+std::string BuildGetRequest(std::string_view host, uint16_t port, std::string_view path, std::string_view cookies,
+                            uint16_t scheme_port) {
   if (path.empty() || path.front() != '/') throw std::invalid_argument("request path must start with '/'");
   for (char c : path)
     if (!IsSafeInRequestLine(c)) throw std::invalid_argument("request path holds a blank or control character");
@@ -35,7 +36,7 @@ std::string BuildGetRequest(std::string_view host, uint16_t port, std::string_vi
   request.reserve(160 + path.size() + host.size() + cookies.size());
   request.append("GET ").append(path).append(" HTTP/1.1\r\n");
   request.append("Host: ").append(host);
-  if (port != 80) request.append(":").append(std::to_string(port));
+  if (port != scheme_port) request.append(":").append(std::to_string(port));
   request.append("\r\n");
   request.append("Accept: text/html, */*\r\n");
   request.append("Accept-Encoding: identity\r\n");

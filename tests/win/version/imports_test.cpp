@@ -122,6 +122,28 @@ TEST(Imports, NothingThatWindows7LacksAndTheDensityCallsFoundAtRunTime) {
   }
 }
 
+// HTTPS through Schannel imports SSPI and the certificate chain calls by name: each of them is as old as Windows
+// 2000 (so on every Windows 7), and nothing else of those two DLLs is imported.
+TEST(Imports, TheTlsCallsAreAllWindows7Has) {
+  const std::map<std::string, std::set<std::string>> windows7_calls = {
+      {"secur32.dll",
+       {"AcquireCredentialsHandleW", "FreeCredentialsHandle", "InitializeSecurityContextW", "DeleteSecurityContext",
+        "QueryContextAttributesW", "EncryptMessage", "DecryptMessage", "FreeContextBuffer"}},
+      {"crypt32.dll",
+       {"CertGetCertificateChain", "CertVerifyCertificateChainPolicy", "CertFreeCertificateChain",
+        "CertFreeCertificateContext"}}};
+  for (const auto& launcher : Launchers()) {
+    SCOPED_TRACE(launcher.name);
+    const ImportTable imports = ReadImports(FileBytes(launcher.path));
+    for (const auto& [dll, known] : windows7_calls) {
+      ASSERT_TRUE(imports.count(dll)) << dll;
+      const char* certain = dll == "secur32.dll" ? "InitializeSecurityContextW" : "CertGetCertificateChain";
+      EXPECT_TRUE(imports.at(dll).count(certain)) << "the reader does not see " << dll << "'s imports";
+      for (const auto& call : imports.at(dll)) EXPECT_TRUE(known.count(call)) << dll << " " << call;
+    }
+  }
+}
+
 std::string ManifestOf(const std::wstring& exe) {
   HMODULE module = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (!module) return {};

@@ -319,7 +319,8 @@ PeFacts ReadPe(const std::wstring& path) {
 TEST(Executable, IsAGuiProgramImportingSystemDllsOnly) {
   const std::set<std::string> system_dlls = {
       "kernel32.dll", "user32.dll", "gdi32.dll",  "ole32.dll",   "oleaut32.dll", "shell32.dll", "comctl32.dll",
-      "wininet.dll",  "bcrypt.dll", "ws2_32.dll", "version.dll", "advapi32.dll", "msvcrt.dll",  "shlwapi.dll"};
+      "wininet.dll",  "bcrypt.dll", "ws2_32.dll", "version.dll", "advapi32.dll", "msvcrt.dll",  "shlwapi.dll",
+      "secur32.dll",  "crypt32.dll"};
   struct Expected {
     std::wstring path;
     WORD machine;
