@@ -64,13 +64,14 @@ void TFormLogin::FormCreate() { RunStartupWork(*this); }
 
 void TFormLogin::SetUpLoginWindow() {
   SetCaption(kApplicationTitle);
-  SetColor(TransparentColorValue());
-  CutOutAlongPicture();
   // Known before the first navigation, whose address may already be the game site's server list.
   hand_off_hosts_ = HandOffHosts();
-  // The page loads while the rest of the start-up work goes on.
+  // The page loads while the rest of the start-up work goes on, so it is asked for before anything else is done:
+  // the window's picture and its outline come after.
   browser->Navigate(LoginPageUrl());
   TARSEL_STARTUP_MARK("login page asked");
+  SetColor(TransparentColorValue());
+  CutOutAlongPicture();
 }
 
 void TFormLogin::CloseLoginWindow() { Close(); }

@@ -37,16 +37,20 @@ class WebProcessEnds {
   enum class Action { kReload, kShowMessage };
 
   Action Ended(MonotonicTime at) {
-    if (last_reload_ && at >= *last_reload_ && at - *last_reload_ < kWindow) {
-      last_reload_.reset();
+    if (reloaded_ && at >= last_reload_ && at - last_reload_ < kWindow) {
+      reloaded_ = false;
       return Action::kShowMessage;
     }
+    reloaded_ = true;
     last_reload_ = at;
     return Action::kReload;
   }
 
  private:
-  std::optional<MonotonicTime> last_reload_;
+  // A plain flag beside the time, not an optional: GCC 12 at -O2 takes the optional's time for unset where the
+  // tests inline this, and -Werror stops the build.
+  bool reloaded_ = false;  // the last end was answered with a reload, at last_reload_
+  MonotonicTime last_reload_{};
 };
 
 }  // namespace tarsel

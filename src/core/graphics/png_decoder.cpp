@@ -17,10 +17,6 @@ namespace {
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kChunkOverhead = 12;  // length, type, CRC
 constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
-// Inflate writes at most this much at a time, so a file that claims a large picture but carries little
-// data only ever costs memory in proportion to what it really holds.
-constexpr size_t kInflateStep = size_t{64} * 1024;
-
 [[noreturn]] void Fail(const std::string& what) { throw PngError("PNG: " + what); }
 
 uint32_t ReadBe32(const uint8_t* p) {
@@ -72,15 +68,62 @@ Header ParseHeader(const uint8_t* data, uint32_t length) {
   return {static_cast<int>(width), static_cast<int>(height), colour_type == 6 ? 4 : 3};
 }
 
-// zlib's inflate over the IDAT chunks, which together hold one zlib stream whatever way it is split.
-class ImageDataInflater {
- public:
-  explicit ImageDataInflater(size_t expected) : expected_(expected) {
-    if (inflateInit(&stream_) != Z_OK) Fail("zlib could not start decompressing");
+uint8_t Paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+  if (pb <= pc) return static_cast<uint8_t>(b);
+  return static_cast<uint8_t>(c);
+}
+
+// Undoes each row's filter in place. `prior` is the row above, already unfiltered (zeros for the first). False
+// for a filter type that does not exist.
+bool Unfilter(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t stride, size_t bpp) {
+  switch (filter) {
+    case 0:  // None
+      return true;
+    case 1:  // Sub
+      for (size_t i = bpp; i < stride; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
+      return true;
+    case 2:  // Up
+      for (size_t i = 0; i < stride; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
+      return true;
+    case 3:  // Average
+      for (size_t i = 0; i < stride; ++i) {
+        const int left = i >= bpp ? row[i - bpp] : 0;
+        row[i] = static_cast<uint8_t>(row[i] + (left + prior[i]) / 2);
+      }
+      return true;
+    case 4:  // Paeth
+      for (size_t i = 0; i < stride; ++i) {
+        const int left = i >= bpp ? row[i - bpp] : 0;
+        const int upper_left = i >= bpp ? prior[i - bpp] : 0;
+        row[i] = static_cast<uint8_t>(row[i] + Paeth(left, prior[i], upper_left));
+      }
+      return true;
+    default:
+      return false;
   }
-  ~ImageDataInflater() { inflateEnd(&stream_); }
-  ImageDataInflater(const ImageDataInflater&) = delete;
-  ImageDataInflater& operator=(const ImageDataInflater&) = delete;
+}
+
+// zlib's inflate over the IDAT chunks, which together hold one zlib stream whatever way it is split. Each row is
+// unfiltered and turned into pixels as soon as it is whole, so besides the picture only two rows are held: the
+// picture's pixels are reserved, not written, and a block that large comes from the system as pages it hands out
+// only when first written, so a file that claims a large picture but carries little data costs memory only in
+// proportion to what it holds. The rows are neither cleared first nor copied as they grow: at the login picture's
+// size, first writes to fresh memory were most of the decoding time.
+class RowInflater {
+ public:
+  explicit RowInflater(const Header& header)
+      : header_(header), row_(header.stride() + 1), prior_(header.stride() + 1, 0) {
+    if (inflateInit(&stream_) != Z_OK) Fail("zlib could not start decompressing");
+    image_.width = header.width;
+    image_.height = header.height;
+    image_.pixels.reserve(static_cast<size_t>(header.width) * static_cast<size_t>(header.height));
+  }
+  ~RowInflater() { inflateEnd(&stream_); }
+  RowInflater(const RowInflater&) = delete;
+  RowInflater& operator=(const RowInflater&) = delete;
 
   void Feed(const uint8_t* data, size_t size) {
     if (size == 0) return;
@@ -90,18 +133,20 @@ class ImageDataInflater {
     while (!ended_) {
       // Once the picture is complete, a one-byte probe tells whether the stream holds more than it needs.
       uint8_t probe = 0;
-      const bool complete = filled_ == expected_;
+      const bool complete = rows_ == header_.height;
       if (complete) {
         stream_.next_out = &probe;
         stream_.avail_out = 1;
       } else {
-        out_.resize(std::min(expected_, filled_ + kInflateStep));
-        stream_.next_out = out_.data() + filled_;
-        stream_.avail_out = static_cast<uInt>(out_.size() - filled_);
+        stream_.next_out = row_.data() + row_filled_;
+        stream_.avail_out = static_cast<uInt>(row_.size() - row_filled_);
       }
       const int result = inflate(&stream_, Z_NO_FLUSH);
       if (complete && stream_.avail_out == 0) Fail("there is more image data than the picture's size needs");
-      if (!complete) filled_ = out_.size() - stream_.avail_out;
+      if (!complete) {
+        row_filled_ = row_.size() - stream_.avail_out;
+        if (row_filled_ == row_.size()) TakeRow();
+      }
       switch (result) {
         case Z_STREAM_END:
           ended_ = true;
@@ -123,81 +168,51 @@ class ImageDataInflater {
     }
   }
 
-  // The filtered rows, once the stream has ended with exactly the picture's size.
-  std::vector<uint8_t> Finish() {
-    if (filled_ < expected_)
-      Fail("there is too little image data: " + std::to_string(filled_) + " of " + std::to_string(expected_) +
-           " bytes");
+  // The picture, once the stream has ended with exactly its rows.
+  Image Finish() {
+    if (rows_ < header_.height) {
+      const size_t filled = static_cast<size_t>(rows_) * row_.size() + row_filled_;
+      Fail("there is too little image data: " + std::to_string(filled) + " of " +
+           std::to_string(header_.filtered_size()) + " bytes");
+    }
     if (!ended_) Fail("the compressed image data stops before the end of its stream");
-    return std::move(out_);
+    if (bad_filter_) Fail(*bad_filter_);
+    return std::move(image_);
   }
 
  private:
-  z_stream stream_{};
-  size_t expected_;
-  size_t filled_ = 0;
-  bool ended_ = false;
-  std::vector<uint8_t> out_;
-};
-
-uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  if (pb <= pc) return static_cast<uint8_t>(b);
-  return static_cast<uint8_t>(c);
-}
-
-// Undoes each row's filter in place. `prior` is the row above, already unfiltered (zeros for the first).
-void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t stride, size_t bpp, int y) {
-  switch (filter) {
-    case 0:  // None
-      return;
-    case 1:  // Sub
-      for (size_t i = bpp; i < stride; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - bpp]);
-      return;
-    case 2:  // Up
-      for (size_t i = 0; i < stride; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
-      return;
-    case 3:  // Average
-      for (size_t i = 0; i < stride; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0;
-        row[i] = static_cast<uint8_t>(row[i] + (left + prior[i]) / 2);
-      }
-      return;
-    case 4:  // Paeth
-      for (size_t i = 0; i < stride; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0;
-        const int upper_left = i >= bpp ? prior[i - bpp] : 0;
-        row[i] = static_cast<uint8_t>(row[i] + Paeth(left, prior[i], upper_left));
-      }
-      return;
-    default:
-      Fail("row " + std::to_string(y) + " has filter type " + std::to_string(filter) + ", which does not exist");
-  }
-}
-
-Image ToImage(const Header& header, std::vector<uint8_t>& filtered) {
-  const size_t stride = header.stride();
-  const size_t bpp = static_cast<size_t>(header.channels);
-  const std::vector<uint8_t> zeros(stride, 0);
-  Image image;
-  image.width = header.width;
-  image.height = header.height;
-  image.pixels.resize(static_cast<size_t>(header.width) * static_cast<size_t>(header.height));
-  for (int y = 0; y < header.height; ++y) {
-    uint8_t* line = filtered.data() + static_cast<size_t>(y) * (stride + 1);
-    const uint8_t* prior = y > 0 ? line - stride : zeros.data();
-    Unfilter(line[0], line + 1, prior, stride, bpp, y);
-    const uint8_t* p = line + 1;
-    uint32_t* out = image.pixels.data() + static_cast<size_t>(y) * header.width;
-    for (int x = 0; x < header.width; ++x, p += bpp) {
+  void TakeRow() {
+    const size_t stride = header_.stride();
+    const size_t bpp = static_cast<size_t>(header_.channels);
+    // Told only once the data is known to be whole: a stream that is short by a byte shows first as a row with a
+    // filter type that does not exist, and its size is the clearer message.
+    if (!Unfilter(row_[0], row_.data() + 1, prior_.data() + 1, stride, bpp) && !bad_filter_) {
+      bad_filter_ = "row " + std::to_string(rows_) + " has filter type " + std::to_string(row_[0]) +
+                    ", which does not exist";
+    }
+    const size_t at = image_.pixels.size();
+    image_.pixels.resize(at + static_cast<size_t>(header_.width));
+    uint32_t* out = image_.pixels.data() + at;
+    const uint8_t* p = row_.data() + 1;
+    for (int x = 0; x < header_.width; ++x, p += bpp) {
       const Rgb colour{p[0], p[1], p[2]};
       out[x] = bpp == 4 ? PremultipliedPixel(colour, p[3]) : OpaquePixel(colour);
     }
+    row_.swap(prior_);
+    row_filled_ = 0;
+    ++rows_;
   }
-  return image;
-}
+
+  Header header_;
+  z_stream stream_{};
+  std::vector<uint8_t> row_;    // the filter byte, then the row as it is inflated
+  std::vector<uint8_t> prior_;  // the row above, unfiltered (zeros above the first)
+  size_t row_filled_ = 0;
+  int rows_ = 0;
+  bool ended_ = false;
+  std::optional<std::string> bad_filter_;
+  Image image_;
+};
 
 }  // namespace
 
@@ -206,7 +221,7 @@ Image DecodePng(const uint8_t* data, size_t size) {
     Fail("not a PNG file (the signature is missing)");
 
   Header header;
-  std::optional<ImageDataInflater> inflater;
+  std::optional<RowInflater> inflater;
   bool seen_image_data = false;
   bool image_data_closed = false;  // a chunk other than IDAT has followed the image data
   size_t at = sizeof kSignature;
@@ -229,7 +244,7 @@ Image DecodePng(const uint8_t* data, size_t size) {
     if (name == "IHDR") {
       if (!first) Fail("there is more than one IHDR chunk");
       header = ParseHeader(body, length);
-      inflater.emplace(header.filtered_size());
+      inflater.emplace(header);
       continue;
     }
     if (name == "IDAT") {
@@ -247,8 +262,7 @@ Image DecodePng(const uint8_t* data, size_t size) {
     // PLTE may come with RGB and RGBA pictures as a suggested palette; nothing here needs it.
     if (name != "PLTE" && !IsAncillary(type)) Fail("unknown critical chunk " + name);
   }
-  std::vector<uint8_t> filtered = inflater->Finish();
-  return ToImage(header, filtered);
+  return inflater->Finish();
 }
 
 }  // namespace tarsel::gfx
