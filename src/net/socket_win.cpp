@@ -12,6 +12,7 @@
 
 #include "net/resolved_addresses.h"
 #include "net/socket.h"
+#include "net/system_error_text_win.h"
 
 namespace tarsel::net {
 namespace {
@@ -39,25 +40,6 @@ void EnsureWinsock() {
   if (!session.started()) throw NetworkError("Winsock could not be started");
 }
 
-std::string ErrorText(int code) {
-  wchar_t* text = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring wide = length > 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
-  if (text != nullptr) LocalFree(text);
-  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' || wide.back() == L'.'))
-    wide.pop_back();
-  std::string utf8;
-  if (!wide.empty()) {
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    utf8.resize(static_cast<size_t>(std::max(bytes, 0)));
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
-  }
-  return (utf8.empty() ? "error" : utf8) + " (" + std::to_string(code) + ")";
-}
-
 bool IsLostConnection(int code) {
   return code == WSAECONNRESET || code == WSAECONNABORTED || code == WSAENOTCONN || code == WSAESHUTDOWN ||
          code == WSAENETRESET;
@@ -78,9 +60,9 @@ Readiness Select(SOCKET socket, Interest interest, std::chrono::milliseconds sli
   // No exception set: on a connected socket it reports urgent (out-of-band) data, which recv does not give, and
   // every wait would be "ready" with nothing to read.
   timeval timeout = Timeout(slice);
-  const int ready = select(0, interest == kRead ? &wanted : nullptr, interest == kWrite ? &wanted : nullptr, nullptr,
-                           &timeout);
-  if (ready == SOCKET_ERROR) throw NetworkError("select failed: " + ErrorText(WSAGetLastError()));
+  const int ready =
+      select(0, interest == kRead ? &wanted : nullptr, interest == kWrite ? &wanted : nullptr, nullptr, &timeout);
+  if (ready == SOCKET_ERROR) throw NetworkError("select failed: " + SocketErrorText(WSAGetLastError()));
   return ready == 0 ? Readiness::kTimedOut : Readiness::kReady;
 }
 
@@ -88,7 +70,7 @@ Readiness Select(SOCKET socket, Interest interest, std::chrono::milliseconds sli
 
 std::vector<SocketAddress> ResolveHost(const std::string& host, uint16_t port) {
   EnsureWinsock();
-  return ResolveWithTheSystem(host, port, ErrorText);
+  return ResolveWithTheSystem(host, port, SocketErrorText);
 }
 
 void TcpSocket::Close() {
@@ -100,20 +82,21 @@ TcpSocket TcpSocket::StartConnect(const SocketAddress& address) {
   EnsureWinsock();
   const auto* raw = reinterpret_cast<const sockaddr*>(address.bytes);
   const SOCKET socket = ::socket(raw->sa_family, SOCK_STREAM, IPPROTO_TCP);
-  if (socket == INVALID_SOCKET) throw NetworkError("cannot create a socket: " + ErrorText(WSAGetLastError()));
+  if (socket == INVALID_SOCKET) throw NetworkError("cannot create a socket: " + SocketErrorText(WSAGetLastError()));
   TcpSocket owned(static_cast<uintptr_t>(socket), address.text);
   u_long non_blocking = 1;
   if (ioctlsocket(socket, FIONBIO, &non_blocking) != 0)
-    throw NetworkError("cannot make the socket non-blocking: " + ErrorText(WSAGetLastError()));
+    throw NetworkError("cannot make the socket non-blocking: " + SocketErrorText(WSAGetLastError()));
   if (connect(socket, raw, address.length) != 0) {
     const int error = WSAGetLastError();
-    if (error != WSAEWOULDBLOCK) throw NetworkError("cannot connect to " + address.text + ": " + ErrorText(error));
+    if (error != WSAEWOULDBLOCK)
+      throw NetworkError("cannot connect to " + address.text + ": " + SocketErrorText(error));
   }
   return owned;
 }
 
 std::vector<TcpSocket::ConnectState> TcpSocket::WaitForConnects(std::span<TcpSocket* const> attempts,
-                                                                 std::chrono::milliseconds slice) {
+                                                                std::chrono::milliseconds slice) {
   // Winsock tells a made connection by writability and a failed attempt by the exception set.
   fd_set connected, failed;
   FD_ZERO(&connected);
@@ -125,7 +108,7 @@ std::vector<TcpSocket::ConnectState> TcpSocket::WaitForConnects(std::span<TcpSoc
   std::vector<ConnectState> states(attempts.size());
   timeval timeout = Timeout(slice);
   const int ready = select(0, nullptr, &connected, &failed, &timeout);
-  if (ready == SOCKET_ERROR) throw NetworkError("select failed: " + ErrorText(WSAGetLastError()));
+  if (ready == SOCKET_ERROR) throw NetworkError("select failed: " + SocketErrorText(WSAGetLastError()));
   if (ready == 0) return states;
   for (size_t i = 0; i < attempts.size(); ++i) {
     const auto socket = static_cast<SOCKET>(attempts[i]->handle_);
@@ -141,7 +124,7 @@ std::vector<TcpSocket::ConnectState> TcpSocket::WaitForConnects(std::span<TcpSoc
       states[i].kind = ConnectState::Kind::kConnected;
     } else {
       states[i].kind = ConnectState::Kind::kFailed;
-      states[i].failure = "cannot connect to " + attempts[i]->peer_ + ": " + ErrorText(error);
+      states[i].failure = "cannot connect to " + attempts[i]->peer_ + ": " + SocketErrorText(error);
     }
   }
   return states;
@@ -162,8 +145,8 @@ size_t TcpSocket::Send(const char* data, size_t size) {
   const int error = WSAGetLastError();
   if (error == WSAEWOULDBLOCK) return 0;
   if (IsLostConnection(error))
-    throw ConnectionLost("connection to " + peer_ + " lost while sending: " + ErrorText(error));
-  throw NetworkError("sending to " + peer_ + " failed: " + ErrorText(error));
+    throw ConnectionLost("connection to " + peer_ + " lost while sending: " + SocketErrorText(error));
+  throw NetworkError("sending to " + peer_ + " failed: " + SocketErrorText(error));
 }
 
 TcpSocket::Received TcpSocket::Receive(char* buffer, size_t capacity) {
@@ -173,8 +156,8 @@ TcpSocket::Received TcpSocket::Receive(char* buffer, size_t capacity) {
   if (got == 0) return {0, false, true};
   const int error = WSAGetLastError();
   if (error == WSAEWOULDBLOCK) return {0, true, false};
-  if (IsLostConnection(error)) throw ConnectionLost("connection to " + peer_ + " lost: " + ErrorText(error));
-  throw NetworkError("receiving from " + peer_ + " failed: " + ErrorText(error));
+  if (IsLostConnection(error)) throw ConnectionLost("connection to " + peer_ + " lost: " + SocketErrorText(error));
+  throw NetworkError("receiving from " + peer_ + " failed: " + SocketErrorText(error));
 }
 
 }  // namespace tarsel::net

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "net/network_error.h"
-#include "net/security_error_win.h"
+#include "net/system_error_text_win.h"
 
 namespace tarsel::net {
 namespace {

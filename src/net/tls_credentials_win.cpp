@@ -9,7 +9,7 @@
 // clang-format on
 
 #include "net/network_error.h"
-#include "net/security_error_win.h"
+#include "net/system_error_text_win.h"
 
 namespace tarsel::net {
 namespace {

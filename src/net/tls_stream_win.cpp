@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "net/security_error_win.h"
+#include "net/system_error_text_win.h"
 #include "net/sspi_handles_win.h"
 #include "net/tls_certificate_check_win.h"
 #include "net/tls_credentials_win.h"

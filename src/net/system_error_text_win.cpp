@@ -1,4 +1,4 @@
-#include "net/security_error_win.h"
+#include "net/system_error_text_win.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 
 namespace tarsel::net {
 
-std::string SecurityErrorText(long code) {
+std::string SystemWords(unsigned long code) {
   wchar_t* text = nullptr;
   const DWORD length =
       FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -23,6 +23,16 @@ std::string SecurityErrorText(long code) {
     utf8.resize(static_cast<size_t>(std::max(bytes, 0)));
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), bytes, nullptr, nullptr);
   }
+  return utf8;
+}
+
+std::string SocketErrorText(int code) {
+  const std::string words = SystemWords(static_cast<unsigned long>(code));
+  return (words.empty() ? "error" : words) + " (" + std::to_string(code) + ")";
+}
+
+std::string SecurityErrorText(long code) {
+  const std::string utf8 = SystemWords(static_cast<unsigned long>(code));
   char number[16];
   std::snprintf(number, sizeof number, "0x%08lX", static_cast<unsigned long>(code));
   return utf8.empty() ? std::string(number) : utf8 + " (" + number + ")";
