@@ -7,25 +7,19 @@
 
 #include "support/recording_http_host.h"
 #include "support/body_printing.h"
+#include "support/client_requests.h"
 
 namespace tarsel::net {
 namespace {
 
 using namespace std::chrono_literals;
+using test::BigBody;
+using test::ExpectedRequest;
+using test::kExePath;
+using test::kManifestPath;
 using test::RecordedRequest;
 using test::RecordingHttpHost;
 using test::ScriptedAnswer;
-
-constexpr char kManifestPath[] = "/velmora/kfd_brevik/app.ini";
-constexpr char kExePath[] = "/velmora/kfd_brevik/brevik.exe";
-
-std::string ExpectedRequest(const std::string& path, const std::string& host, const std::string& cookies = "") {
-  std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + host +
-                        "\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\n"
-                        "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
-  if (!cookies.empty()) request += "Cookie: " + cookies + "\r\nCookie2: $Version=\"1\"\r\n";
-  return request + "\r\n";
-}
 
 HttpClient ClientFor(const RecordingHttpHost& host, MessagePump pump = {}, HttpLimits limits = {}) {
   return HttpClient(ParseEndpoint(host.address()), std::move(pump), limits);
@@ -238,12 +232,6 @@ std::string Chunked(const std::string& body, size_t chunk) {
     framed += size + body.substr(i, n) + "\r\n";
   }
   return framed + "0\r\n\r\n";
-}
-
-std::string BigBody() {
-  std::string body(3 * 1024 * 1024 + 17, '\0');
-  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 131) >> 3);
-  return body;
 }
 
 std::string HeaderBomb() {

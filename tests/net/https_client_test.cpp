@@ -9,6 +9,7 @@
 
 #include "net/http_client.h"
 #include "support/body_printing.h"
+#include "support/client_requests.h"
 #include "support/case_name.h"
 #include "support/program_test_pki.h"
 #include "support/recording_http_host.h"
@@ -19,27 +20,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::BigBody;
+using test::ExpectedRequest;
+using test::kExePath;
+using test::kManifestPath;
 using test::RecordingHttpHost;
 using test::ScriptedAnswer;
 using test::TlsServer;
 using test::TlsTestHost;
-
-constexpr char kManifestPath[] = "/velmora/kfd_brevik/app.ini";
-constexpr char kExePath[] = "/velmora/kfd_brevik/brevik.exe";
-
-std::string ExpectedRequest(const std::string& path, const std::string& host, const std::string& cookies = "") {
-  std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + host +
-                        "\r\nAccept: text/html, */*\r\nAccept-Encoding: identity\r\n"
-                        "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
-  if (!cookies.empty()) request += "Cookie: " + cookies + "\r\nCookie2: $Version=\"1\"\r\n";
-  return request + "\r\n";
-}
-
-std::string BigBody() {
-  std::string body(3 * 1024 * 1024 + 17, '\0');
-  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 131) >> 3);
-  return body;
-}
 
 // A scripted host behind nginx's TLS: what the client sends inside TLS reaches the host as it is.
 class BehindTls {
