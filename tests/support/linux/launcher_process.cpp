@@ -1,5 +1,7 @@
 #include "support/linux/launcher_process.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace tarsel::test {
@@ -20,5 +22,25 @@ LauncherProcess::LauncherProcess(const std::map<std::string, std::string>& envir
 LauncherProcess::LauncherProcess(const std::vector<std::string>& command,
                                  const std::map<std::string, std::string>& environment, const std::string& log_file)
     : BackgroundProcess(command, {.environment = environment, .log_file = log_file}) {}
+
+std::string VersionOf(const std::filesystem::path& program) {
+  const std::string command = "'" + program.string() + "' --version";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  std::string text = read ? line : "";
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace tarsel::test

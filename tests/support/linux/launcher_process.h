@@ -3,6 +3,7 @@
 // program a test runs beside itself, it has a process group of its own: its web processes end with it.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,5 +25,11 @@ class LauncherProcess : public BackgroundProcess {
 
 // The environment of a launcher whose home and XDG folders lie under `home`.
 std::map<std::string, std::string> HomeEnvironment(const std::string& home);
+
+// What a program prints for --version, its first line.
+std::string VersionOf(const std::filesystem::path& program);
+
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
 }  // namespace tarsel::test

@@ -27,31 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kManifestPath[] = "/velmora/kfd_brevik/linux-x86_64/app.ini";
-constexpr char kProgramPath[] = "/velmora/kfd_brevik/linux-x86_64/brevik";
-
-std::string Manifest(const std::string& version, const std::string& signature) {
-  return "[version]\r\ncurrentversion=" + version + "\r\nsignature=" + signature + "\r\n";
-}
-
-std::string VersionOf(const fs::path& program) {
-  FILE* pipe = popen(("'" + program.string() + "' --version").c_str(), "r");
-  if (!pipe) return "";
-  char line[64] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  pclose(pipe);
-  std::string text = read ? line : "";
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> Lines(const std::vector<ServedRequest>& requests) {
   std::vector<std::string> lines;
   for (const auto& request : requests) lines.push_back(request.line);
@@ -119,8 +94,8 @@ TlsTestHost* HttpsUpdateProcessTest::tls_ = nullptr;
 
 TEST_F(HttpsUpdateProcessTest, TheNextVersionArrivesOverHttpsAndTakesOverTheLaunchersName) {
   const std::string next = ReadFileBytes(TARSEL_NEXT_PROGRAM);
-  tls_->Serve(kManifestPath, Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)));
-  tls_->Serve(kProgramPath, next);
+  tls_->Serve(kLinuxManifestPath, Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)));
+  tls_->Serve(kLinuxProgramPath, next);
   const size_t served_before = tls_->Requests().size();
   LauncherProcess launcher({program_.string()}, Environment(TlsServer::kTrusted),
                            (home_.path() / "launcher.log").string());
@@ -135,9 +110,9 @@ TEST_F(HttpsUpdateProcessTest, TheNextVersionArrivesOverHttpsAndTakesOverTheLaun
   const auto requests = tls_->Requests();
   ASSERT_EQ(requests.size(), served_before + 3);
   const std::vector<ServedRequest> these(requests.begin() + static_cast<long>(served_before), requests.end());
-  EXPECT_EQ(Lines(these), (std::vector<std::string>{std::string("GET ") + kManifestPath + " HTTP/1.1",
-                                                    std::string("GET ") + kProgramPath + " HTTP/1.1",
-                                                    std::string("GET ") + kManifestPath + " HTTP/1.1"}));
+  EXPECT_EQ(Lines(these), (std::vector<std::string>{std::string("GET ") + kLinuxManifestPath + " HTTP/1.1",
+                                                    std::string("GET ") + kLinuxProgramPath + " HTTP/1.1",
+                                                    std::string("GET ") + kLinuxManifestPath + " HTTP/1.1"}));
   for (const auto& request : these) EXPECT_EQ(request.protocol, "TLSv1.3");
   EXPECT_EQ(these[0].connection, these[1].connection);
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"tarsel"});
@@ -148,7 +123,7 @@ TEST_F(HttpsUpdateProcessTest, TheNextVersionArrivesOverHttpsAndTakesOverTheLaun
 
 TEST_F(HttpsUpdateProcessTest, NothingNewerOverHttpsStartsNormally) {
   const std::string own = ReadFileBytes(program_);
-  tls_->Serve(kManifestPath, Manifest(TARSEL_FILE_VERSION, TestKeySignature(TARSEL_FILE_VERSION, own)));
+  tls_->Serve(kLinuxManifestPath, Manifest(TARSEL_FILE_VERSION, TestKeySignature(TARSEL_FILE_VERSION, own)));
   const size_t served_before = tls_->Requests().size();
   LauncherProcess launcher({program_.string()}, Environment(TlsServer::kTrusted),
                            (home_.path() / "launcher.log").string());
@@ -165,8 +140,8 @@ TEST_F(HttpsUpdateProcessTest, NothingNewerOverHttpsStartsNormally) {
 TEST_F(HttpsUpdateProcessTest, AnUntrustedCertificateIsANetworkFailureAndTheLauncherRunsOn) {
   const std::string own = ReadFileBytes(program_);
   const std::string next = ReadFileBytes(TARSEL_NEXT_PROGRAM);
-  tls_->Serve(kManifestPath, Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)));
-  tls_->Serve(kProgramPath, next);
+  tls_->Serve(kLinuxManifestPath, Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)));
+  tls_->Serve(kLinuxProgramPath, next);
   const size_t served_before = tls_->Requests().size();
   LauncherProcess launcher({program_.string()}, Environment(TlsServer::kSelfSigned),
                            (home_.path() / "launcher.log").string());

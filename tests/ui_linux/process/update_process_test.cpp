@@ -31,33 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kManifestPath[] = "/velmora/kfd_brevik/linux-x86_64/app.ini";
-constexpr char kProgramPath[] = "/velmora/kfd_brevik/linux-x86_64/brevik";
-
-std::string Manifest(const std::string& version, const std::string& signature) {
-  return "[version]\r\ncurrentversion=" + version + "\r\nsignature=" + signature + "\r\n";
-}
-
-// What a program prints for --version.
-std::string VersionOf(const fs::path& program) {
-  const std::string command = "'" + program.string() + "' --version";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  char line[64] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  pclose(pipe);
-  std::string text = read ? line : "";
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The file the process runs, as the kernel names it (" (deleted)" once that file no longer has the name).
 std::string RunningFileOf(pid_t pid) {
   std::error_code error;
@@ -128,10 +101,11 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   const fs::path program = Install(TARSEL_LAUNCHER_PROGRAM);
   ASSERT_EQ(VersionOf(program), TARSEL_FILE_VERSION);
   const std::string next = ReadFileBytes(TARSEL_NEXT_PROGRAM);
-  RecordingHttpHost download({ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next))),
-                              ScriptedAnswer::Ok(next),
-                              // The new program's own check finds its own version offered: nothing newer.
-                              ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)))});
+  RecordingHttpHost download(
+      {ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next))),
+       ScriptedAnswer::Ok(next),
+       // The new program's own check finds its own version offered: nothing newer.
+       ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next)))});
   // Started with arguments of its own, which the new program must be given as they were.
   const std::vector<std::string> arguments{program.string(), "玩家 一", "", "second"};
   LauncherProcess launcher(arguments, Environment(download), (home_.path() / "launcher.log").string());
@@ -145,9 +119,12 @@ TEST_F(UpdateProcessTest, TheNextVersionTakesOverTheLaunchersNameAndRunsInItsPro
   EXPECT_EQ(ArgumentsOf(launcher.pid()), arguments) << "the new program runs with the old one's arguments";
   const auto requests = download.Requests();
   ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[0].bytes.substr(0, requests[0].bytes.find('\r')), std::string("GET ") + kManifestPath + " HTTP/1.1");
-  EXPECT_EQ(requests[1].bytes.substr(0, requests[1].bytes.find('\r')), std::string("GET ") + kProgramPath + " HTTP/1.1");
-  EXPECT_EQ(requests[2].bytes.substr(0, requests[2].bytes.find('\r')), std::string("GET ") + kManifestPath + " HTTP/1.1");
+  EXPECT_EQ(requests[0].bytes.substr(0, requests[0].bytes.find('\r')),
+            std::string("GET ") + kLinuxManifestPath + " HTTP/1.1");
+  EXPECT_EQ(requests[1].bytes.substr(0, requests[1].bytes.find('\r')),
+            std::string("GET ") + kLinuxProgramPath + " HTTP/1.1");
+  EXPECT_EQ(requests[2].bytes.substr(0, requests[2].bytes.find('\r')),
+            std::string("GET ") + kLinuxManifestPath + " HTTP/1.1");
   // The folder holds the launcher under its old name and nothing else; the name now holds the new program,
   // whole, and the process that serves the login window runs that very file.
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"tarsel"});
@@ -178,8 +155,9 @@ TEST_F(UpdateProcessTest, ALauncherThatMayNotWriteItsFolderSaysSoAndRunsOn) {
   const fs::path program = Install(TARSEL_LAUNCHER_PROGRAM);
   const std::string old_bytes = ReadFileBytes(program);
   const std::string next = ReadFileBytes(TARSEL_NEXT_PROGRAM);
-  RecordingHttpHost download({ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next))),
-                              ScriptedAnswer::Ok(next)});
+  RecordingHttpHost download(
+      {ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next))),
+       ScriptedAnswer::Ok(next)});
   // The tests run as root, whom no folder refuses: the launcher runs as an unprivileged player whose home is
   // theirs and whose launcher folder is not.
   fs::permissions(home_.path(), fs::perms::all);
@@ -211,8 +189,9 @@ TEST_F(UpdateProcessTest, ALauncherWithoutAKeyTakesANewerVersionAsNothingNew) {
   const fs::path program = Install(TARSEL_UNKEYED_PROGRAM);
   const std::string old_bytes = ReadFileBytes(program);
   const std::string next = ReadFileBytes(TARSEL_NEXT_PROGRAM);
-  RecordingHttpHost download({ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next))),
-                              ScriptedAnswer::Ok(next)});
+  RecordingHttpHost download(
+      {ScriptedAnswer::Ok(Manifest(TARSEL_NEXT_VERSION, TestKeySignature(TARSEL_NEXT_VERSION, next))),
+       ScriptedAnswer::Ok(next)});
   LauncherProcess launcher({program.string()}, Environment(download), (home_.path() / "launcher.log").string());
 
   const XWindow login = WaitForWindowOfSize(launcher.pid(), layout::kLoginWidth, layout::kLoginHeight);
@@ -240,8 +219,9 @@ TEST_F(UpdateProcessTest, TheFoldersThePublishingCommandWritesUpdateLaunchersOfE
                               .bytes);
   const fs::path host_root = publication.path() / "www";
   fs::create_directories(host_root);
-  const std::string keys = std::string(" --key '") + TARSEL_SOURCE_DIR + "/tests/keys/release-test-private.pem' --key '" +
-                           TARSEL_SOURCE_DIR + "/tests/keys/release-test-next-private.pem'";
+  const std::string keys = std::string(" --key '") + TARSEL_SOURCE_DIR +
+                           "/tests/keys/release-test-private.pem' --key '" + TARSEL_SOURCE_DIR +
+                           "/tests/keys/release-test-next-private.pem'";
   const std::string publish = std::string("SIGN_RELEASE='") + TARSEL_SIGN_RELEASE_EXE + "' PE_FILE_VERSION='" +
                               TARSEL_PE_FILE_VERSION_EXE + "' '" + TARSEL_SOURCE_DIR + "/tools/publish-release.sh'" +
                               keys + " --windows '" + windows.string() + "' --linux '" + TARSEL_NEXT_PROGRAM +
@@ -271,7 +251,7 @@ TEST_F(UpdateProcessTest, TheFoldersThePublishingCommandWritesUpdateLaunchersOfE
     ASSERT_NE(login, 0u) << "the new program's login window";
     const auto requests = download.Requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[1].bytes.substr(0, requests[1].bytes.find('\r')), std::string("GET ") + kProgramPath + " HTTP/1.1");
+    EXPECT_EQ(requests[1].bytes.substr(0, requests[1].bytes.find('\r')), std::string("GET ") + kLinuxProgramPath + " HTTP/1.1");
     EXPECT_EQ(ReadFileBytes(program), next);
     EXPECT_EQ(VersionOf(program), TARSEL_NEXT_VERSION);
     CloseLoginWindow(launcher, login);

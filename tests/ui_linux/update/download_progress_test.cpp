@@ -29,10 +29,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-std::string Manifest(const std::string& version, const std::string& signature) {
-  return "[version]\r\ncurrentversion=" + version + "\r\nsignature=" + signature + "\r\n";
-}
-
 std::vector<std::string> ProgramFolder() {
   std::vector<std::string> entries;
   for (const auto& entry : fs::directory_iterator(fs::path(ExecutablePath()).parent_path()))

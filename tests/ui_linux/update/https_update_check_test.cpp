@@ -29,13 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kManifestPath[] = "/velmora/kfd_brevik/linux-x86_64/app.ini";
-constexpr char kProgramPath[] = "/velmora/kfd_brevik/linux-x86_64/brevik";
-
-std::string Manifest(const std::string& version, const std::string& signature) {
-  return "[version]\r\ncurrentversion=" + version + "\r\nsignature=" + signature + "\r\n";
-}
-
 std::vector<std::string> ProgramFolder() {
   std::vector<std::string> entries;
   for (const auto& entry : fs::directory_iterator(fs::path(ExecutablePath()).parent_path()))
@@ -91,15 +84,15 @@ TEST_F(HttpsUpdateCheckTest, AsksForBothFilesOverTlsAndStillChecksTheReleasesSig
   const std::string program =
       "\x7f"
       "ELF a newer launcher";
-  tls_->Serve(kManifestPath, Manifest("1.0.0.3", OtherKeySignature("1.0.0.3", program)));
-  tls_->Serve(kProgramPath, program);
+  tls_->Serve(kLinuxManifestPath, Manifest("1.0.0.3", OtherKeySignature("1.0.0.3", program)));
+  tls_->Serve(kLinuxProgramPath, program);
   const auto boxes = StartWith(tls_->Address(TlsServer::kTrusted));
   EXPECT_EQ(Texts(boxes),
             (std::vector<std::string>{"检测到最新版本1.0.0.3，正在为您更新，请稍候！", "更新文件校验失败!"}));
   const auto requests = tls_->Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].line, std::string("GET ") + kManifestPath + " HTTP/1.1");
-  EXPECT_EQ(requests[1].line, std::string("GET ") + kProgramPath + " HTTP/1.1");
+  EXPECT_EQ(requests[0].line, std::string("GET ") + kLinuxManifestPath + " HTTP/1.1");
+  EXPECT_EQ(requests[1].line, std::string("GET ") + kLinuxProgramPath + " HTTP/1.1");
   EXPECT_EQ(requests[0].connection, requests[1].connection) << "one TLS connection for both";
   EXPECT_EQ(requests[0].host, "localhost:" + std::to_string(tls_->Port(TlsServer::kTrusted)));
   EXPECT_EQ(requests[0].protocol, "TLSv1.3");
@@ -116,7 +109,7 @@ void PrintTo(const RefusedHostCase& c, std::ostream* out) { *out << c.what; }
 class RefusedHttpsHosts : public HttpsUpdateCheckTest, public ::testing::WithParamInterface<RefusedHostCase> {};
 
 TEST_P(RefusedHttpsHosts, SayNetworkErrorWriteNothingAndShowTheLoginWindow) {
-  tls_->Serve(kManifestPath, Manifest("1.0.0.3", std::string(86, 'A') + "=="));
+  tls_->Serve(kLinuxManifestPath, Manifest("1.0.0.3", std::string(86, 'A') + "=="));
   const size_t served_before = tls_->Requests().size();
   const auto boxes = StartWith(tls_->Address(GetParam().server));
   EXPECT_EQ(Texts(boxes), std::vector<std::string>{"网络出错!"});

@@ -28,9 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kManifestPath[] = "/velmora/kfd_brevik/linux-x86_64/app.ini";
-constexpr char kProgramPath[] = "/velmora/kfd_brevik/linux-x86_64/brevik";
-
 // The request the launcher sends, as the download host must see it.
 std::string ExpectedRequest(const RecordingHttpHost& host, const std::string& path, const std::string& cookie = "") {
   std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + host.address() +
@@ -38,12 +35,6 @@ std::string ExpectedRequest(const RecordingHttpHost& host, const std::string& pa
                         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
   if (!cookie.empty()) request += "Cookie: " + cookie + "\r\nCookie2: $Version=\"1\"\r\n";
   return request + "\r\n";
-}
-
-std::string Manifest(const std::string& version, const std::string& signature = "") {
-  std::string text = "[version]\r\ncurrentversion=" + version + "\r\n";
-  if (!signature.empty()) text += "signature=" + signature + "\r\n";
-  return text;
 }
 
 // Everything in the test program's own folder, with sizes: the launcher's code runs from there, so an update
@@ -57,7 +48,9 @@ std::vector<std::string> ProgramFolder() {
   return entries;
 }
 
-fs::path DesktopEntry() { return fs::path(TestHome()) / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop"); }
+fs::path DesktopEntry() {
+  return fs::path(TestHome()) / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop");
+}
 
 class UpdateCheckTest : public LauncherTest {
  protected:
@@ -97,8 +90,8 @@ TEST_F(UpdateCheckTest, AskSecondForTheProgramWithTheManifestsCookiesAndRefuseIt
        ScriptedAnswer::Ok(program)});
   const auto requests = download_host_->Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].bytes, ExpectedRequest(*download_host_, kManifestPath));
-  EXPECT_EQ(requests[1].bytes, ExpectedRequest(*download_host_, kProgramPath, "mirror=7"));
+  EXPECT_EQ(requests[0].bytes, ExpectedRequest(*download_host_, kLinuxManifestPath));
+  EXPECT_EQ(requests[1].bytes, ExpectedRequest(*download_host_, kLinuxProgramPath, "mirror=7"));
   EXPECT_EQ(requests[1].connection, requests[0].connection) << "the connection is kept for the second request";
   EXPECT_EQ(Texts(boxes),
             (std::vector<std::string>{"检测到最新版本1.0.0.3，正在为您更新，请稍候！", "更新文件校验失败!"}));
@@ -166,13 +159,13 @@ std::string FailingProgram(const fs::path&) { return "#!/bin/sh\necho 1.0.0.3\ne
 // One that is not a program at all.
 std::string NoProgram(const fs::path&) { return "this is no program\n"; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnstartablePrograms,
-    ::testing::Values(UnstartableCase{"Truncated", &TruncatedRelease},
-                      UnstartableCase{"AnotherVersion", &ReleaseOfAnotherVersion},
-                      UnstartableCase{"Hangs", &HangingProgram, 2}, UnstartableCase{"FailsAfterAnswering", &FailingProgram},
-                      UnstartableCase{"NotAProgram", &NoProgram}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, UnstartablePrograms,
+                         ::testing::Values(UnstartableCase{"Truncated", &TruncatedRelease},
+                                           UnstartableCase{"AnotherVersion", &ReleaseOfAnotherVersion},
+                                           UnstartableCase{"Hangs", &HangingProgram, 2},
+                                           UnstartableCase{"FailsAfterAnswering", &FailingProgram},
+                                           UnstartableCase{"NotAProgram", &NoProgram}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(UpdateCheckTest, AManifestWithoutASignatureIsRefusedBeforeTheDownload) {
   const auto boxes = StartWith({ScriptedAnswer::Ok(Manifest("1.0.0.3")), ScriptedAnswer::Ok("never fetched")});
