@@ -64,14 +64,13 @@ void TFormLogin::FormCreate() { RunStartupWork(*this); }
 
 void TFormLogin::SetUpLoginWindow() {
   SetCaption(kApplicationTitle);
-  // Known before the first navigation, whose address may already be the game site's server list.
-  hand_off_hosts_ = HandOffHosts();
-  // The page loads while the rest of the start-up work goes on, so it is asked for before anything else is done:
-  // the window's picture and its outline come after.
-  browser->Navigate(LoginPageUrl());
-  TARSEL_STARTUP_MARK("login page asked");
   SetColor(TransparentColorValue());
   CutOutAlongPicture();
+  // Known before the first navigation, whose address may already be the game site's server list.
+  hand_off_hosts_ = HandOffHosts();
+  // The page loads while the rest of the start-up work goes on.
+  browser->Navigate(LoginPageUrl());
+  TARSEL_STARTUP_MARK("login page asked");
 }
 
 void TFormLogin::CloseLoginWindow() { Close(); }
