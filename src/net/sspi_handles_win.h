@@ -2,14 +2,10 @@
 // is freed once, by its owner, and can be moved but never copied.
 #pragma once
 
-// clang-format off
-#include <windows.h>
-#define SECURITY_WIN32
-#include <security.h>
-// clang-format on
-
 #include <memory>
 #include <utility>
+
+#include "net/tls_libraries_win.h"
 
 namespace tarsel::net {
 
@@ -54,17 +50,17 @@ class UniqueSecHandle {
 };
 
 struct CredentialsTraits {
-  static void Free(SecHandle* handle) { FreeCredentialsHandle(handle); }
+  static void Free(SecHandle* handle) { Sspi().FreeCredentialsHandle(handle); }
 };
 struct SecurityContextTraits {
-  static void Free(SecHandle* handle) { DeleteSecurityContext(handle); }
+  static void Free(SecHandle* handle) { Sspi().DeleteSecurityContext(handle); }
 };
 using UniqueCredentials = UniqueSecHandle<CredentialsTraits>;
 using UniqueSecurityContext = UniqueSecHandle<SecurityContextTraits>;
 
 // A token SSPI allocated for us (ISC_REQ_ALLOCATE_MEMORY).
 struct ContextBufferFree {
-  void operator()(void* buffer) const { FreeContextBuffer(buffer); }
+  void operator()(void* buffer) const { Sspi().FreeContextBuffer(buffer); }
 };
 using UniqueContextBuffer = std::unique_ptr<void, ContextBufferFree>;
 

@@ -20,10 +20,10 @@ namespace tarsel::net {
 namespace {
 
 struct CertificateFree {
-  void operator()(const CERT_CONTEXT* certificate) const { CertFreeCertificateContext(certificate); }
+  void operator()(const CERT_CONTEXT* certificate) const { Certificates().free_certificate(certificate); }
 };
 struct ChainFree {
-  void operator()(const CERT_CHAIN_CONTEXT* chain) const { CertFreeCertificateChain(chain); }
+  void operator()(const CERT_CHAIN_CONTEXT* chain) const { Certificates().free_chain(chain); }
 };
 using UniqueCertificate = std::unique_ptr<const CERT_CONTEXT, CertificateFree>;
 using UniqueChain = std::unique_ptr<const CERT_CHAIN_CONTEXT, ChainFree>;
@@ -51,7 +51,7 @@ std::wstring Wide(const std::string& text) {
 
 void CheckPeerCertificate(SecHandle& context, const std::string& host) {
   const CERT_CONTEXT* presented = nullptr;
-  if (QueryContextAttributesW(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &presented) != SEC_E_OK ||
+  if (Sspi().QueryContextAttributesW(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &presented) != SEC_E_OK ||
       presented == nullptr)
     throw NetworkError("the host at " + host + " presented no certificate");
   const UniqueCertificate certificate(presented);
@@ -68,8 +68,8 @@ void CheckPeerCertificate(SecHandle& context, const std::string& host) {
   chain_para.dwUrlRetrievalTimeout = kUrlRetrievalMilliseconds;
   const CERT_CHAIN_CONTEXT* built = nullptr;
   // The intermediates the server sent are in the certificate's own store.
-  if (!CertGetCertificateChain(nullptr, certificate.get(), nullptr, certificate->hCertStore, &chain_para, 0, nullptr,
-                               &built))
+  if (!Certificates().get_chain(nullptr, certificate.get(), nullptr, certificate->hCertStore, &chain_para, 0, nullptr,
+                                &built))
     Refuse(host, static_cast<long>(GetLastError()));
   const UniqueChain chain(built);
 
@@ -83,7 +83,7 @@ void CheckPeerCertificate(SecHandle& context, const std::string& host) {
   policy_para.pvExtraPolicyPara = &ssl_para;
   CERT_CHAIN_POLICY_STATUS status{};
   status.cbSize = sizeof status;
-  if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy_para, &status))
+  if (!Certificates().verify_chain_policy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy_para, &status))
     Refuse(host, static_cast<long>(GetLastError()));
   if (status.dwError != 0) Refuse(host, static_cast<long>(status.dwError));
   const DWORD faults = chain->TrustStatus.dwErrorStatus & ~kIgnoredChainStatus;

@@ -21,8 +21,8 @@ constexpr DWORD kCredentialFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO
 SECURITY_STATUS Acquire(void* credentials, UniqueCredentials& into) {
   TimeStamp expiry{};
   const SECURITY_STATUS status =
-      AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND, nullptr, credentials,
-                                nullptr, nullptr, into.ToFill(), &expiry);
+      Sspi().AcquireCredentialsHandleW(nullptr, const_cast<wchar_t*>(UNISP_NAME_W), SECPKG_CRED_OUTBOUND, nullptr,
+                                       credentials, nullptr, nullptr, into.ToFill(), &expiry);
   if (status == SEC_E_OK) into.Adopt();
   return status;
 }

@@ -159,7 +159,7 @@ SchannelStream::Round SchannelStream::HandshakeRound() {
   SecBufferDesc out_desc{SECBUFFER_VERSION, 1, out};
   unsigned long granted = 0;
   const bool first = !context_;
-  const SECURITY_STATUS status = InitializeSecurityContextW(
+  const SECURITY_STATUS status = Sspi().InitializeSecurityContextW(
       credentials_.get(), first ? nullptr : context_.get(), target_.data(), kContextRequest, 0, 0,
       first ? nullptr : &in_desc, 0, first ? context_.ToFill() : nullptr, &out_desc, &granted, nullptr);
   const UniqueContextBuffer token(out[0].pvBuffer);
@@ -193,13 +193,14 @@ SchannelStream::Round SchannelStream::HandshakeRound() {
 
 void SchannelStream::CheckNegotiated() {
   SecPkgContext_ConnectionInfo connection{};
-  const SECURITY_STATUS status = QueryContextAttributesW(context_.get(), SECPKG_ATTR_CONNECTION_INFO, &connection);
+  const SECURITY_STATUS status =
+      Sspi().QueryContextAttributesW(context_.get(), SECPKG_ATTR_CONNECTION_INFO, &connection);
   if (status != SEC_E_OK) Fail("after the handshake", status);
   // Checked here whatever the credentials said: Wine takes every protocol it knows, the ones named off included.
   if (connection.dwProtocol == 0 || (connection.dwProtocol & kOldProtocols) != 0)
     throw NetworkError("TLS with " + host_ + " failed in the handshake: the host speaks no protocol as new as TLS 1.2");
   CheckPeerCertificate(*context_.get(), host_);
-  const SECURITY_STATUS sizes = QueryContextAttributesW(context_.get(), SECPKG_ATTR_STREAM_SIZES, &sizes_);
+  const SECURITY_STATUS sizes = Sspi().QueryContextAttributesW(context_.get(), SECPKG_ATTR_STREAM_SIZES, &sizes_);
   if (sizes != SEC_E_OK) Fail("after the handshake", sizes);
 }
 
@@ -253,7 +254,7 @@ SchannelStream::Record SchannelStream::DecryptRecord() {
   SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
   // The record's type, read before it is decrypted in place: TLS 1.2 sends alerts under their own type.
   const bool alert = static_cast<unsigned char>(incoming_[in_begin_]) == kAlertRecord;
-  const SECURITY_STATUS status = DecryptMessage(context_.get(), &desc, 0, nullptr);
+  const SECURITY_STATUS status = Sspi().DecryptMessage(context_.get(), &desc, 0, nullptr);
   if (status == SEC_E_INCOMPLETE_MESSAGE) {
     incomplete_ = true;
     return Record::kNeedMore;
@@ -296,7 +297,7 @@ size_t SchannelStream::Send(const char* data, size_t size) {
                           {sizes_.cbTrailer, SECBUFFER_STREAM_TRAILER, outgoing_.data() + sizes_.cbHeader + chunk},
                           {0, SECBUFFER_EMPTY, nullptr}};
   SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
-  const SECURITY_STATUS status = EncryptMessage(context_.get(), 0, &desc, 0);
+  const SECURITY_STATUS status = Sspi().EncryptMessage(context_.get(), 0, &desc, 0);
   if (status != SEC_E_OK) {
     outgoing_.clear();
     Fail("while sending", status);

@@ -42,8 +42,9 @@ ImportTable ReadImports(const std::vector<char>& bytes) {
   const size_t optional = nt + 4 + sizeof header;
   const bool pe32 = ReadAt<WORD>(bytes, optional) == IMAGE_NT_OPTIONAL_HDR32_MAGIC;
   const DWORD import_rva =
-      pe32 ? ReadAt<IMAGE_OPTIONAL_HEADER32>(bytes, optional).DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress
-           : ReadAt<IMAGE_OPTIONAL_HEADER64>(bytes, optional).DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+      pe32
+          ? ReadAt<IMAGE_OPTIONAL_HEADER32>(bytes, optional).DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress
+          : ReadAt<IMAGE_OPTIONAL_HEADER64>(bytes, optional).DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
   std::vector<IMAGE_SECTION_HEADER> sections;
   for (WORD i = 0; i < header.NumberOfSections; ++i)
     sections.push_back(
@@ -98,11 +99,18 @@ std::vector<Launcher> Launchers() {
 
 TEST(Imports, NothingThatWindows7LacksAndTheDensityCallsFoundAtRunTime) {
   // The calls the launcher needs for the display's density, each newer than Windows 7, and their DLLs.
-  const char* const newer_than_windows7[] = {
-      "SetProcessDpiAwarenessContext", "SetThreadDpiAwarenessContext", "GetThreadDpiAwarenessContext",
-      "GetDpiForWindow",               "GetDpiForSystem",              "AdjustWindowRectExForDpi",
-      "GetSystemMetricsForDpi",        "EnableNonClientDpiScaling",    "SetProcessDpiAwareness",
-      "GetProcessDpiAwareness",        "GetDpiForMonitor",             "GetAwarenessFromDpiAwarenessContext"};
+  const char* const newer_than_windows7[] = {"SetProcessDpiAwarenessContext",
+                                             "SetThreadDpiAwarenessContext",
+                                             "GetThreadDpiAwarenessContext",
+                                             "GetDpiForWindow",
+                                             "GetDpiForSystem",
+                                             "AdjustWindowRectExForDpi",
+                                             "GetSystemMetricsForDpi",
+                                             "EnableNonClientDpiScaling",
+                                             "SetProcessDpiAwareness",
+                                             "GetProcessDpiAwareness",
+                                             "GetDpiForMonitor",
+                                             "GetAwarenessFromDpiAwarenessContext"};
   for (const auto& launcher : Launchers()) {
     SCOPED_TRACE(launcher.name);
     const std::vector<char> bytes = FileBytes(launcher.path);
@@ -122,25 +130,27 @@ TEST(Imports, NothingThatWindows7LacksAndTheDensityCallsFoundAtRunTime) {
   }
 }
 
-// HTTPS through Schannel imports SSPI and the certificate chain calls by name: each of them is as old as Windows
-// 2000 (so on every Windows 7), and nothing else of those two DLLs is imported.
-TEST(Imports, TheTlsCallsAreAllWindows7Has) {
-  const std::map<std::string, std::set<std::string>> windows7_calls = {
-      {"secur32.dll",
-       {"AcquireCredentialsHandleW", "FreeCredentialsHandle", "InitializeSecurityContextW", "DeleteSecurityContext",
-        "QueryContextAttributesW", "EncryptMessage", "DecryptMessage", "FreeContextBuffer"}},
-      {"crypt32.dll",
-       {"CertGetCertificateChain", "CertVerifyCertificateChainPolicy", "CertFreeCertificateChain",
-        "CertFreeCertificateContext"}}};
+// HTTPS through Schannel loads SSPI and the certificate chain calls at its first connection, by name: a start over
+// plain HTTP never loads secur32 or crypt32 (imported, the two cost about a tenth of the start under Wine). Each call
+// it asks for is as old as Windows 2000, so on every Windows 7.
+TEST(Imports, TheTlsLibrariesAreLoadedOnlyByHttpsWithCallsWindows7Has) {
+  const char* const loaded_at_run_time[] = {"secur32.dll",
+                                            "InitSecurityInterfaceW",
+                                            "crypt32.dll",
+                                            "CertGetCertificateChain",
+                                            "CertVerifyCertificateChainPolicy",
+                                            "CertFreeCertificateChain",
+                                            "CertFreeCertificateContext"};
   for (const auto& launcher : Launchers()) {
     SCOPED_TRACE(launcher.name);
-    const ImportTable imports = ReadImports(FileBytes(launcher.path));
-    for (const auto& [dll, known] : windows7_calls) {
-      ASSERT_TRUE(imports.count(dll)) << dll;
-      const char* certain = dll == "secur32.dll" ? "InitializeSecurityContextW" : "CertGetCertificateChain";
-      EXPECT_TRUE(imports.at(dll).count(certain)) << "the reader does not see " << dll << "'s imports";
-      for (const auto& call : imports.at(dll)) EXPECT_TRUE(known.count(call)) << dll << " " << call;
-    }
+    const std::vector<char> bytes = FileBytes(launcher.path);
+    const ImportTable imports = ReadImports(bytes);
+    ASSERT_TRUE(imports.count("user32.dll")) << "the reader does not see the imports";
+    EXPECT_FALSE(imports.count("secur32.dll"));
+    EXPECT_FALSE(imports.count("crypt32.dll"));
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* name : loaded_at_run_time)
+      EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
   }
 }
 
