@@ -134,13 +134,10 @@ TEST(Imports, NothingThatWindows7LacksAndTheDensityCallsFoundAtRunTime) {
 // plain HTTP never loads secur32 or crypt32 (imported, the two cost about a tenth of the start under Wine). Each call
 // it asks for is as old as Windows 2000, so on every Windows 7.
 TEST(Imports, TheTlsLibrariesAreLoadedOnlyByHttpsWithCallsWindows7Has) {
-  const char* const loaded_at_run_time[] = {"secur32.dll",
-                                            "InitSecurityInterfaceW",
-                                            "crypt32.dll",
-                                            "CertGetCertificateChain",
-                                            "CertVerifyCertificateChainPolicy",
-                                            "CertFreeCertificateChain",
-                                            "CertFreeCertificateContext"};
+  // (The DLLs' names are short enough that the compiler writes them into the code rather than as text.)
+  const char* const asked_for_by_name[] = {"InitSecurityInterfaceW", "CertGetCertificateChain",
+                                           "CertVerifyCertificateChainPolicy", "CertFreeCertificateChain",
+                                           "CertFreeCertificateContext"};
   for (const auto& launcher : Launchers()) {
     SCOPED_TRACE(launcher.name);
     const std::vector<char> bytes = FileBytes(launcher.path);
@@ -149,7 +146,7 @@ TEST(Imports, TheTlsLibrariesAreLoadedOnlyByHttpsWithCallsWindows7Has) {
     EXPECT_FALSE(imports.count("secur32.dll"));
     EXPECT_FALSE(imports.count("crypt32.dll"));
     const std::string text(bytes.begin(), bytes.end());
-    for (const char* name : loaded_at_run_time)
+    for (const char* name : asked_for_by_name)
       EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
   }
 }
