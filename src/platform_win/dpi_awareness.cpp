@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include "platform_win/system_library.h"
 
 namespace tarsel {
 namespace {
@@ -17,35 +17,20 @@ using SetContextCall = BOOL(WINAPI*)(HANDLE);
 using SetAwarenessCall = HRESULT(WINAPI*)(int);
 using SetAwareCall = BOOL(WINAPI*)();
 
-template <typename Call>
-Call Find(HMODULE module, const char* name) {
-  if (!module) return nullptr;
-  return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-// shcore exists from Windows 8.1 on. Loaded by its full path in the system folder (never from the program's
-// folder) and kept for the rest of the run: the process's awareness is its for good once set.
-HMODULE LoadShcore() {
-  wchar_t folder[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  const std::wstring path = std::wstring(folder, length) + L"\\shcore.dll";
-  return LoadLibraryW(path.c_str());
-}
-
 }  // namespace
 
 display::DpiAwareness DeclareDpiAwareness() {
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
   display::DeclareCalls calls;
-  if (auto set_context = Find<SetContextCall>(user32, "SetProcessDpiAwarenessContext")) {
+  if (auto set_context = SystemCall<SetContextCall>(user32, "SetProcessDpiAwarenessContext")) {
     calls.per_monitor_v2 = [set_context] {
       if (set_context(kPerMonitorAwareV2)) return DeclareAnswer::kAccepted;
       return GetLastError() == ERROR_ACCESS_DENIED ? DeclareAnswer::kAlreadyDeclared : DeclareAnswer::kRefused;
     };
   }
   calls.per_monitor = [] {
-    auto set_awareness = Find<SetAwarenessCall>(LoadShcore(), "SetProcessDpiAwareness");
+    // shcore exists from Windows 8.1 on; kept for the rest of the run: the awareness is the process's for good.
+    auto set_awareness = SystemCall<SetAwarenessCall>(LoadSystemLibrary(L"shcore.dll"), "SetProcessDpiAwareness");
     if (!set_awareness) return DeclareAnswer::kMissing;
     const HRESULT hr = set_awareness(kProcessPerMonitorDpiAware);
     if (SUCCEEDED(hr)) return DeclareAnswer::kAccepted;
@@ -53,7 +38,7 @@ display::DpiAwareness DeclareDpiAwareness() {
   };
   // Vista's call, present on every system the program runs on; looked up all the same, so that one rule covers
   // the three.
-  if (auto set_aware = Find<SetAwareCall>(user32, "SetProcessDPIAware")) {
+  if (auto set_aware = SystemCall<SetAwareCall>(user32, "SetProcessDPIAware")) {
     calls.system = [set_aware] { return set_aware() ? DeclareAnswer::kAccepted : DeclareAnswer::kRefused; };
   }
   return display::DeclareDpiAwareness(calls);

@@ -24,7 +24,7 @@ void ThrowIfNtFailed(NTSTATUS status, const char* call) {
 
 UniqueCngAlgorithm OpenAlgorithm(const wchar_t* name) {
   BCRYPT_ALG_HANDLE handle = nullptr;
-  ThrowIfNtFailed(BCryptOpenAlgorithmProvider(&handle, name, nullptr, 0), "BCryptOpenAlgorithmProvider");
+  ThrowIfNtFailed(Cng().open_algorithm(&handle, name, nullptr, 0), "BCryptOpenAlgorithmProvider");
   return UniqueCngAlgorithm(handle);
 }
 
@@ -33,26 +33,26 @@ std::vector<UCHAR> Sha256(std::span<const std::string_view> message) {
   // Windows 7 wants the caller to provide the hash object's memory; it must outlive the hash handle.
   DWORD object_size = 0;
   ULONG written = 0;
-  ThrowIfNtFailed(BCryptGetProperty(algorithm.get(), BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&object_size),
+  ThrowIfNtFailed(Cng().get_property(algorithm.get(), BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&object_size),
                                     sizeof object_size, &written, 0),
                   "BCryptGetProperty(ObjectLength)");
   std::vector<UCHAR> object(object_size);
   BCRYPT_HASH_HANDLE handle = nullptr;
-  ThrowIfNtFailed(BCryptCreateHash(algorithm.get(), &handle, object.data(), object_size, nullptr, 0, 0),
+  ThrowIfNtFailed(Cng().create_hash(algorithm.get(), &handle, object.data(), object_size, nullptr, 0, 0),
                   "BCryptCreateHash");
   const UniqueCngHash hash(handle);
   for (std::string_view part : message) {
     // BCryptHashData takes a ULONG count: feed a part larger than that in pieces.
     while (!part.empty()) {
       const size_t piece = std::min<size_t>(part.size(), 1u << 30);
-      ThrowIfNtFailed(BCryptHashData(hash.get(), reinterpret_cast<PUCHAR>(const_cast<char*>(part.data())),
+      ThrowIfNtFailed(Cng().hash_data(hash.get(), reinterpret_cast<PUCHAR>(const_cast<char*>(part.data())),
                                      static_cast<ULONG>(piece), 0),
                       "BCryptHashData");
       part.remove_prefix(piece);
     }
   }
   std::vector<UCHAR> digest(kSha256Size);
-  ThrowIfNtFailed(BCryptFinishHash(hash.get(), digest.data(), kSha256Size, 0), "BCryptFinishHash");
+  ThrowIfNtFailed(Cng().finish_hash(hash.get(), digest.data(), kSha256Size, 0), "BCryptFinishHash");
   return digest;
 }
 
@@ -66,7 +66,7 @@ UniqueCngKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicKey& k
   std::copy(key.x.begin(), key.x.end(), blob.begin() + sizeof header);
   std::copy(key.y.begin(), key.y.end(), blob.begin() + sizeof header + key.x.size());
   BCRYPT_KEY_HANDLE handle = nullptr;
-  ThrowIfNtFailed(BCryptImportKeyPair(algorithm, nullptr, BCRYPT_ECCPUBLIC_BLOB, &handle, blob.data(),
+  ThrowIfNtFailed(Cng().import_key_pair(algorithm, nullptr, BCRYPT_ECCPUBLIC_BLOB, &handle, blob.data(),
                                       static_cast<ULONG>(blob.size()), 0),
                   "BCryptImportKeyPair");
   return UniqueCngKey(handle);
@@ -91,8 +91,8 @@ bool VerifyEcdsaP256Sha256(const P256PublicKey& key, std::span<const std::string
   const UniqueCngKey public_key = ImportPublicKey(algorithm.get(), key);
   ReleaseSignature r_and_s = signature;  // the API takes a non-const buffer
   const NTSTATUS status =
-      BCryptVerifySignature(public_key.get(), nullptr, digest.data(), static_cast<ULONG>(digest.size()), r_and_s.data(),
-                            static_cast<ULONG>(r_and_s.size()), 0);
+      Cng().verify_signature(public_key.get(), nullptr, digest.data(), static_cast<ULONG>(digest.size()),
+                             r_and_s.data(), static_cast<ULONG>(r_and_s.size()), 0);
   return status == 0;  // STATUS_SUCCESS; STATUS_INVALID_SIGNATURE or any refusal of the values is "no"
 }
 

@@ -130,21 +130,33 @@ TEST(Imports, NothingThatWindows7LacksAndTheDensityCallsFoundAtRunTime) {
   }
 }
 
-// HTTPS through Schannel loads SSPI and the certificate chain calls at its first connection, by name: a start over
-// plain HTTP never loads secur32 or crypt32 (imported, the two cost about a tenth of the start under Wine). Each call
-// it asks for is as old as Windows 2000, so on every Windows 7.
-TEST(Imports, TheTlsLibrariesAreLoadedOnlyByHttpsWithCallsWindows7Has) {
+// HTTPS through Schannel loads SSPI and the certificate chain calls at its first connection, and the release check
+// loads CNG at its first signature, each by name: a start over plain HTTP that offers no update loads none of
+// secur32, crypt32 and bcrypt (imported, they cost about a tenth of the start under Wine). Each call asked for is on
+// every Windows 7.
+TEST(Imports, TheTlsAndSignatureLibrariesAreLoadedOnlyWhenNeededWithCallsWindows7Has) {
   // (The DLLs' names are short enough that the compiler writes them into the code rather than as text.)
-  const char* const asked_for_by_name[] = {"InitSecurityInterfaceW", "CertGetCertificateChain",
-                                           "CertVerifyCertificateChainPolicy", "CertFreeCertificateChain",
-                                           "CertFreeCertificateContext"};
+  const char* const asked_for_by_name[] = {"InitSecurityInterfaceW",
+                                           "CertGetCertificateChain",
+                                           "CertVerifyCertificateChainPolicy",
+                                           "CertFreeCertificateChain",
+                                           "CertFreeCertificateContext",
+                                           "BCryptOpenAlgorithmProvider",
+                                           "BCryptCloseAlgorithmProvider",
+                                           "BCryptGetProperty",
+                                           "BCryptCreateHash",
+                                           "BCryptHashData",
+                                           "BCryptFinishHash",
+                                           "BCryptDestroyHash",
+                                           "BCryptImportKeyPair",
+                                           "BCryptDestroyKey",
+                                           "BCryptVerifySignature"};
   for (const auto& launcher : Launchers()) {
     SCOPED_TRACE(launcher.name);
     const std::vector<char> bytes = FileBytes(launcher.path);
     const ImportTable imports = ReadImports(bytes);
     ASSERT_TRUE(imports.count("user32.dll")) << "the reader does not see the imports";
-    EXPECT_FALSE(imports.count("secur32.dll"));
-    EXPECT_FALSE(imports.count("crypt32.dll"));
+    for (const char* dll : {"secur32.dll", "crypt32.dll", "bcrypt.dll"}) EXPECT_FALSE(imports.count(dll)) << dll;
     const std::string text(bytes.begin(), bytes.end());
     for (const char* name : asked_for_by_name)
       EXPECT_NE(text.find(std::string(name) + '\0'), std::string::npos) << name;
