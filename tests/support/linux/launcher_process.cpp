@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include "platform_linux/exe_path.h"
 
 namespace tarsel::test {
 
@@ -41,6 +44,15 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::vector<std::string> ProgramFolder() {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ExecutablePath()).parent_path()))
+    entries.push_back(entry.path().filename().string() +
+                      (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
 }  // namespace tarsel::test

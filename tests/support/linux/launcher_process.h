@@ -32,4 +32,8 @@ std::string VersionOf(const std::filesystem::path& program);
 // The names in a folder, sorted.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
+// Everything in the test program's own folder, each file with its size: the launcher's code runs from there, so
+// an update it took, or a file it left or half wrote, shows here.
+std::vector<std::string> ProgramFolder();
+
 }  // namespace tarsel::test

@@ -17,6 +17,7 @@
 #include "platform_linux/glib_owners.h"
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"
+#include "support/linux/launcher_process.h"
 #include "support/linux/launcher_test.h"
 #include "support/linux/progress_window_probe.h"
 #include "support/linux/release_signing.h"
@@ -28,14 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-std::vector<std::string> ProgramFolder() {
-  std::vector<std::string> entries;
-  for (const auto& entry : fs::directory_iterator(fs::path(ExecutablePath()).parent_path()))
-    entries.push_back(entry.path().filename().string());
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
 
 // What a test sees of the window, looked at every 20 ms from the main loop while the launcher starts.
 struct Watch {

@@ -16,6 +16,7 @@
 #include "support/case_name.h"
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"
+#include "support/linux/launcher_process.h"
 #include "support/linux/launcher_test.h"
 #include "support/linux/release_signing.h"
 #include "support/linux/test_desktop.h"
@@ -28,15 +29,6 @@ namespace tarsel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> ProgramFolder() {
-  std::vector<std::string> entries;
-  for (const auto& entry : fs::directory_iterator(fs::path(ExecutablePath()).parent_path()))
-    entries.push_back(entry.path().filename().string() +
-                      (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
 
 fs::path DesktopEntry() {
   return fs::path(TestHome()) / ".local/share/applications" / fs::u8path("Tarsel登录器.desktop");

@@ -17,6 +17,7 @@
 #include "services/event_loop.h"
 #include "support/linux/dialog_answerer.h"
 #include "support/linux/event_pump.h"
+#include "support/linux/launcher_process.h"
 #include "support/linux/launcher_test.h"
 #include "support/linux/release_signing.h"
 #include "support/linux/test_desktop.h"
@@ -35,17 +36,6 @@ std::string ExpectedRequest(const RecordingHttpHost& host, const std::string& pa
                         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
   if (!cookie.empty()) request += "Cookie: " + cookie + "\r\nCookie2: $Version=\"1\"\r\n";
   return request + "\r\n";
-}
-
-// Everything in the test program's own folder, with sizes: the launcher's code runs from there, so an update
-// it took, or a temporary file it left, would show here.
-std::vector<std::string> ProgramFolder() {
-  std::vector<std::string> entries;
-  for (const auto& entry : fs::directory_iterator(fs::path(ExecutablePath()).parent_path()))
-    entries.push_back(entry.path().filename().string() +
-                      (entry.is_regular_file() ? " " + std::to_string(entry.file_size()) : ""));
-  std::sort(entries.begin(), entries.end());
-  return entries;
 }
 
 fs::path DesktopEntry() {
