@@ -1,6 +1,7 @@
 #include "ui/skins.h"
 
 #include <array>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -40,21 +41,54 @@ std::string SkinPngName(SkinId id, int scale) {
   throw std::out_of_range("no skin pictures at scale " + std::to_string(scale));
 }
 
-const gfx::Image& Skin(SkinId id, int scale) {
-  // One UI thread, no lock: the program never calls this from anywhere else.
-  static std::array<std::array<std::unique_ptr<const gfx::Image>, kSkinCount>, kMaxSkinScale> cache;
+namespace {
+
+struct CachedSkin {
+  std::unique_ptr<const gfx::Image> image;
+  std::future<gfx::Image> pending;  // a decode started ahead, not taken yet
+};
+
+// One UI thread, no lock: the program never calls the two below from anywhere else; a decode started ahead
+// touches nothing here.
+CachedSkin& CacheSlot(SkinId id, int scale) {
+  static std::array<std::array<CachedSkin, kSkinCount>, kMaxSkinScale> cache;
   if (scale < 1 || scale > kMaxSkinScale) throw std::out_of_range("no skin pictures at scale " + std::to_string(scale));
-  auto& slot = cache.at(static_cast<size_t>(scale - 1)).at(static_cast<size_t>(id));
-  if (!slot) {
+  return cache.at(static_cast<size_t>(scale - 1)).at(static_cast<size_t>(id));
+}
+
+gfx::Image Decode(SkinId id, int scale, std::span<const uint8_t> png) {
+  try {
+    return gfx::DecodePng(png.data(), png.size());
+  } catch (const gfx::PngError& e) {
+    throw gfx::PngError(SkinPngName(id, scale) + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+void DecodeSkinAhead(SkinId id, int scale) {
+  try {
+    CachedSkin& slot = CacheSlot(id, scale);
+    if (slot.image || slot.pending.valid()) return;
     const std::span<const uint8_t> png = SkinPngBytes(id, scale);
-    try {
-      slot = std::make_unique<const gfx::Image>(gfx::DecodePng(png.data(), png.size()));
-    } catch (const gfx::PngError& e) {
-      throw gfx::PngError(SkinPngName(id, scale) + ": " + e.what());
+    slot.pending = std::async(std::launch::async, [id, scale, png] { return Decode(id, scale, png); });
+  } catch (const std::exception&) {
+    // No such picture, or no thread to spare: Skin() decodes it when it is needed and reports what fails.
+  }
+}
+
+const gfx::Image& Skin(SkinId id, int scale) {
+  CachedSkin& slot = CacheSlot(id, scale);
+  if (!slot.image) {
+    if (slot.pending.valid()) {
+      std::future<gfx::Image> pending = std::move(slot.pending);
+      slot.image = std::make_unique<const gfx::Image>(pending.get());
+    } else {
+      slot.image = std::make_unique<const gfx::Image>(Decode(id, scale, SkinPngBytes(id, scale)));
     }
     TARSEL_STARTUP_MARK(SkinFileName(id));
   }
-  return *slot;
+  return *slot.image;
 }
 
 }  // namespace tarsel::ui

@@ -41,6 +41,11 @@ std::string SkinPngName(SkinId id, int scale);
 // message naming the picture's file).
 const gfx::Image& Skin(SkinId id, int scale = 1);
 
+// Starts decoding a picture on a thread of its own, for a window that needs it only after slower work of its own
+// (the login window makes its browser first): the next Skin() call for it takes the picture, or the error, from
+// there. Only the UI thread calls this; a picture that cannot be started is left for Skin() to decode and report.
+void DecodeSkinAhead(SkinId id, int scale = 1);
+
 // The PNG file as the program carries it (skins_win.cpp, skins_linux.cpp), at scale 1 or 2. Throws when it is
 // not there, and std::out_of_range for another scale.
 std::span<const uint8_t> SkinPngBytes(SkinId id, int scale = 1);

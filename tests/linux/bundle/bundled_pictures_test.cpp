@@ -23,7 +23,12 @@ std::string Committed(const std::string& file) {
   return test::ReadFileBytes(TARSEL_SOURCE_DIR "/assets/skins/" + file);
 }
 
-TEST(BundledSkins, AreTheCommittedFilesAtBothScales) {
+// Scale 2 is decoded ahead on threads of its own (as the login window does with its picture), scale 1 when asked:
+// both give the committed pixels.
+TEST(BundledSkins, AreTheCommittedFilesAtBothScalesAlsoWhenDecodedAhead) {
+  for (const SkinId id : kSkins) DecodeSkinAhead(id, 2);
+  DecodeSkinAhead(SkinId::kFoot, 2);  // already under way: nothing more
+  EXPECT_NO_THROW(DecodeSkinAhead(SkinId::kFoot, 3));
   int carried = 0;
   for (const int scale : {1, 2})
     for (const SkinId id : kSkins) {
