@@ -117,8 +117,13 @@ WaylandClientLog::WaylandClientLog(const std::string& text) {
         pointer_y = Number(args[3]);
       } else if (message == "motion" && args.size() == 3) {
         ++pointer_events_;
+        last_pointer_time_ = static_cast<uint32_t>(Number(args[0]));
         pointer_x = Number(args[1]);
         pointer_y = Number(args[2]);
+      } else if (message == "button" && args.size() == 4) {
+        // (serial, time, button, state): state 1 is a press.
+        last_pointer_time_ = static_cast<uint32_t>(Number(args[1]));
+        if (args[3] == "1") last_press_time_ = last_pointer_time_;
       } else if (message == "leave") {
         ++pointer_events_;
         pointer_surface = -1;

@@ -4,6 +4,7 @@
 // the compositor reports of it, and it is what the compositor delivers a click by.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,12 +38,18 @@ class WaylandClientLog {
   // How many pointer events (enter, leave, motion) the program has received: a report after a move of the pointer
   // is new when this has grown.
   int pointer_events() const { return pointer_events_; }
+  // The compositor's time stamps (milliseconds of its own clock) on the last pointer event that carries one and on
+  // the last press of a pointer button; nullopt before the first.
+  std::optional<uint32_t> last_pointer_time() const { return last_pointer_time_; }
+  std::optional<uint32_t> last_press_time() const { return last_press_time_; }
   // The window that holds the keyboard focus; nullopt when none does.
   const std::optional<ReportedWindow>& keyboard() const { return keyboard_; }
 
  private:
   std::optional<ReportedPointer> pointer_;
   int pointer_events_ = 0;
+  std::optional<uint32_t> last_pointer_time_;
+  std::optional<uint32_t> last_press_time_;
   std::optional<ReportedWindow> keyboard_;
 };
 

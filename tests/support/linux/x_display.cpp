@@ -126,6 +126,20 @@ void XDisplay::Click(int x, int y, unsigned button) const {
   ReleaseButton(button);
 }
 
+unsigned long XDisplay::ServerTime() const {
+  // The server stamps the notice of a property change with its time: a change that changes nothing, on a window
+  // of this connection's own that no one else sees.
+  const Window window = XCreateSimpleWindow(display_, root(), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(display_, window, PropertyChangeMask);
+  const Atom atom = AtomOf("TARSEL_TEST_TIME");
+  XChangeProperty(display_, window, atom, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent event{};
+  XWindowEvent(display_, window, PropertyChangeMask, &event);
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+  return event.xproperty.time;
+}
+
 std::vector<XWindow> XDisplay::WindowsOf(long pid) const {
   std::vector<XWindow> found;
   // A reparenting window manager puts each client's window into a frame of its own: the client's window is then

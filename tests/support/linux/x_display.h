@@ -52,6 +52,9 @@ class XDisplay {
   void PressButton(unsigned button) const;
   void ReleaseButton(unsigned button) const;
   void Click(int x, int y, unsigned button = 1) const;
+  // The server's clock now, as it stamps the events it sends (milliseconds): later than every event it made from
+  // this connection's requests before.
+  unsigned long ServerTime() const;
   // Presses the keys named (X key names: "Control_L", "n") in order, then releases them in reverse order, as a
   // player's chord.
   void PressKeys(const std::vector<std::string>& names) const;

@@ -232,6 +232,7 @@ TEST_P(DesktopTest, TheLoginHandsOffToAGameWindowThatFillsTheDesktopsAreaAndIdle
   // once more.
   EXPECT_TRUE(site_.WaitForRequests(kGamePath, 2, 20s));
   const size_t pages = site_.RequestsFor(kGamePath).size();
+  ASSERT_TRUE(WaitUntilTheMenuTakesClicks({menu_at.x + 20, menu_at.y + 14})) << "no clock past the menu's opening";
   ASSERT_TRUE(ClickAt(Menu(), {20, 14}, [&] { return std::optional(menu_at); }))
       << "the pointer never came over the menu";
   EXPECT_TRUE(site_.WaitForRequests(kGamePath, pages + 1, 20s)) << "刷新 did not reload the page";

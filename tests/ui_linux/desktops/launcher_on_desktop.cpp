@@ -1,6 +1,7 @@
 #include "launcher_on_desktop.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -169,8 +170,30 @@ std::optional<layout::Point> LauncherOnDesktop::PointAt(const WindowMatch& is_wi
 std::optional<layout::Point> LauncherOnDesktop::ClickAt(const WindowMatch& is_window, layout::Point at,
                                                         const std::function<std::optional<layout::Point>()>& locate) {
   const std::optional<layout::Point> origin = PointAt(is_window, at, locate);
-  if (origin) desktop_->ClickHere();
+  if (origin) {
+    desktop_->ClickHere();
+    if (!desktop_->wayland()) last_click_x_time_ = desktop_->x()->ServerTime();
+  }
   return origin;
+}
+
+bool LauncherOnDesktop::WaitUntilTheMenuTakesClicks(layout::Point near) {
+  constexpr uint32_t kMenuGuard = 500;  // milliseconds, GTK's own
+  if (!desktop_->wayland()) {
+    const XDisplay* x = desktop_->x();
+    if (!last_click_x_time_) return false;
+    return Eventually([&] { return x->ServerTime() - *last_click_x_time_ > kMenuGuard; }, std::chrono::seconds(10));
+  }
+  const std::optional<uint32_t> opened = WaylandClientLog(LauncherLog()).last_press_time();
+  if (!opened) return false;
+  int moves = 0;
+  return Eventually(
+      [&] {
+        MovePointerAndReport({near.x + moves++ % 2, near.y}, [](const ReportedPointer&) { return true; });
+        const std::optional<uint32_t> now = WaylandClientLog(LauncherLog()).last_pointer_time();
+        return now && static_cast<uint32_t>(*now - *opened) > kMenuGuard;
+      },
+      std::chrono::seconds(10));
 }
 
 bool LauncherOnDesktop::PressKeyIn(const WindowMatch& is_window, const std::string& key) {

@@ -77,6 +77,11 @@ class LauncherOnDesktop : public ::testing::Test {
   // PointAt, then one click there. The click is never repeated: one that is lost fails the test that waits for it.
   std::optional<layout::Point> ClickAt(const WindowMatch& is_window, layout::Point at,
                                        const std::function<std::optional<layout::Point>()>& locate);
+  // GTK's menus take no click on an item within half a second of the press that opened the menu, by the
+  // desktop's clock (the press's own release must choose nothing; a click that quick leaves the menu open). After
+  // a click that opened a menu: waits until the desktop's clock is past that, by the X server's time or, on
+  // Wayland, by the time on the launcher's pointer events as the pointer moves a pixel to and fro at `near`.
+  bool WaitUntilTheMenuTakesClicks(layout::Point near);
   // Waits until the window `is_window` picks holds the keyboard focus, then presses `key` once.
   bool PressKeyIn(const WindowMatch& is_window, const std::string& key);
 
@@ -88,6 +93,8 @@ class LauncherOnDesktop : public ::testing::Test {
 
  private:
   std::optional<ReportedWindow> XReportOf(unsigned long window) const;
+
+  std::optional<unsigned long> last_click_x_time_;  // the X server's time just after the last click
 };
 
 // The launcher's windows, as the tests pick them: a window by its size (a game window has the desktop's area), the
