@@ -89,8 +89,14 @@ LauncherProcess LauncherProcess::Start(const fs::path& exe, const std::wstring& 
   }
   PROCESS_INFORMATION info = {};
   const std::wstring folder = exe.parent_path().wstring();
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info))
-    ThrowLastError("CreateProcessW");
+  const auto create = [&] {
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info);
+  };
+  // Wine 8.0 now and then fails a creation with ERROR_INTERNAL_ERROR on a busy machine: its new process ended
+  // before it began, without an exit code, so not a line of the program ran (seen with a program that only
+  // returns 0: 2 of 15,000 starts under load). Windows has no such failure; that one is made once more, and a
+  // second failure is the test's.
+  if (!create() && !(GetLastError() == ERROR_INTERNAL_ERROR && create())) ThrowLastError("CreateProcessW");
   CloseHandle(info.hThread);
   return LauncherProcess(info.dwProcessId, UniqueKernelHandle(info.hProcess));
 }
