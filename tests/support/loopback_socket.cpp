@@ -26,6 +26,7 @@ namespace {
 using Native = SOCKET;
 constexpr Native kInvalid = INVALID_SOCKET;
 void CloseNative(Native s) { closesocket(s); }
+constexpr int kOwnSocket = 0;  // a socket handle goes to no program started without inheritance
 
 struct WinsockUser {
   WinsockUser() {
@@ -39,6 +40,9 @@ void EnsureStarted() { static WinsockUser user; }
 using Native = int;
 constexpr Native kInvalid = -1;
 void CloseNative(Native s) { close(s); }
+// Never inherited: the test process starts programs (the browser engine's processes among them) while its hosts
+// serve, and a host's socket left open in one of them would keep its connection from ever closing.
+constexpr int kOwnSocket = SOCK_CLOEXEC;
 void EnsureStarted() {}
 #endif
 
@@ -91,7 +95,7 @@ void LoopbackSocket::Close() {
 LoopbackSocket LoopbackSocket::Listen(int backlog, const char* ip, uint16_t port) {
   EnsureStarted();
   const Address address = LoopbackAddress(port, ip);
-  const Native s = socket(address.family(), SOCK_STREAM, IPPROTO_TCP);
+  const Native s = socket(address.family(), SOCK_STREAM | kOwnSocket, IPPROTO_TCP);
   if (s == kInvalid) throw std::runtime_error("test host: socket failed");
   LoopbackSocket owned(static_cast<uintptr_t>(s));
   if (address.family() == AF_INET6) {
@@ -106,7 +110,7 @@ LoopbackSocket LoopbackSocket::Listen(int backlog, const char* ip, uint16_t port
 LoopbackSocket LoopbackSocket::Connect(uint16_t port, bool wait, const char* ip) {
   EnsureStarted();
   const Address address = LoopbackAddress(port, ip);
-  const Native s = socket(address.family(), SOCK_STREAM, IPPROTO_TCP);
+  const Native s = socket(address.family(), SOCK_STREAM | kOwnSocket, IPPROTO_TCP);
   if (s == kInvalid) throw std::runtime_error("test host: socket failed");
   LoopbackSocket owned(static_cast<uintptr_t>(s));
   if (!wait) {
@@ -144,7 +148,11 @@ bool LoopbackSocket::WaitReadable(std::chrono::milliseconds timeout) const {
 }
 
 LoopbackSocket LoopbackSocket::Accept() const {
+#ifdef _WIN32
   const Native s = accept(ToNative(handle_), nullptr, nullptr);
+#else
+  const Native s = accept4(ToNative(handle_), nullptr, nullptr, kOwnSocket);
+#endif
   return s == kInvalid ? LoopbackSocket() : LoopbackSocket(static_cast<uintptr_t>(s));
 }
 
