@@ -15,15 +15,16 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int CeilDiv(int a, int b) { return -FloorDiv(-a, b); }
 
 // The window pixels that hold at least one device pixel of the runs: the input region where it can only be given in
-// window pixels (Wayland's surface coordinates).
+// window pixels (Wayland's surface coordinates). Made in one call: joined rectangle by rectangle, the runs
+// of the login picture (about 1,300) took milliseconds.
 CairoRegionOwner WindowPixelRegion(const std::vector<gfx::Rect>& runs, int scale) {
-  CairoRegionOwner region(cairo_region_create());
+  std::vector<cairo_rectangle_int_t> rects;
+  rects.reserve(runs.size());
   for (const gfx::Rect& r : runs) {
     const int left = FloorDiv(r.left, scale), top = FloorDiv(r.top, scale);
-    const cairo_rectangle_int_t rect{left, top, CeilDiv(r.right, scale) - left, CeilDiv(r.bottom, scale) - top};
-    cairo_region_union_rectangle(region.get(), &rect);
+    rects.push_back({left, top, CeilDiv(r.right, scale) - left, CeilDiv(r.bottom, scale) - top});
   }
-  return region;
+  return CairoRegionOwner(cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size())));
 }
 
 // Sets one of the X window's shapes to the runs, in device pixels. GDK would scale a region given in window pixels
@@ -46,7 +47,10 @@ void RemoveXShape(GdkWindow* window, int kind) {
 }  // namespace
 
 WindowCutOut::WindowCutOut(GtkWindow* window, std::function<void()> changed)
-    : window_(window), changed_(std::move(changed)), style_(GObjectPtr<GtkCssProvider>::Adopt(gtk_css_provider_new())) {
+    : window_(window),
+      changed_(std::move(changed)),
+      window_pixel_runs_(cairo_region_create()),
+      style_(GObjectPtr<GtkCssProvider>::Adopt(gtk_css_provider_new())) {
   // Nothing is painted under the face: GTK then tells the compositor of no opaque part of the window either.
   gtk_css_provider_load_from_data(style_.get(), "* { background-color: transparent; background-image: none; }", -1,
                                   nullptr);
@@ -79,7 +83,7 @@ bool WindowCutOut::by_alpha() const {
 
 void WindowCutOut::Apply(const gfx::Image& frame, gfx::Rgb key, int scale) {
   runs_ = gfx::ShapeOutsideKey(frame, key);
-  scale_ = scale;
+  window_pixel_runs_ = WindowPixelRegion(runs_, scale);
   ApplyToWindow();
 }
 
@@ -87,7 +91,7 @@ void WindowCutOut::ApplyToWindow() {
   GtkWidget* widget = GTK_WIDGET(window_);
   // GTK keeps this region and gives it to the window whenever it realises it: on Wayland that is the input region
   // (which Wayland takes in window pixels only); on X it is replaced below by the one in device pixels.
-  gtk_widget_input_shape_combine_region(widget, WindowPixelRegion(runs_, scale_).get());
+  gtk_widget_input_shape_combine_region(widget, window_pixel_runs_.get());
   if (!OnX11(window_)) return;
   GdkWindow* window = gtk_widget_get_window(widget);
   if (!window) return;  // done again once it is realised

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/graphics/image.h"
+#include "platform_linux/glib_owners.h"
 #include "platform_linux/gobject_ptr.h"
 #include "services/signal_connections_linux.h"
 
@@ -38,8 +39,8 @@ class WindowCutOut {
 
   GtkWindow* window_;
   std::function<void()> changed_;
-  std::vector<gfx::Rect> runs_;  // device pixels
-  int scale_ = 1;
+  std::vector<gfx::Rect> runs_;         // device pixels
+  CairoRegionOwner window_pixel_runs_;  // the same in window pixels
   GObjectPtr<GtkCssProvider> style_;
   SignalConnections signals_;
 };
