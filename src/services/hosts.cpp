@@ -56,4 +56,14 @@ std::vector<HostPort> HandOffHosts() {
   }
 }
 
+bool LoginSettingsRead() {
+  try {
+    LoginPageUrl();
+    HandOffHosts();
+    return true;
+  } catch (const HostSettingError&) {
+    return false;
+  }
+}
+
 }  // namespace tarsel

@@ -32,4 +32,7 @@ std::string LoginPageUrl();
 // does not read throws HostSettingError.
 std::vector<HostPort> HandOffHosts();
 
+// True when the two settings above read.
+bool LoginSettingsRead();
+
 }  // namespace tarsel

@@ -33,6 +33,7 @@ TFormLogin::TFormLogin()
       imgClose2({.bounds = kHiddenHoverPicture, .skin = SkinId::kCloseHover, .visible = false, .hand_cursor = true}),
       imgClose1({.bounds = kHiddenNormalPicture, .skin = SkinId::kCloseNormal, .visible = false, .hand_cursor = true}),
       cut_out_(window(), [this] { CutOutAlongPicture(); }) {
+  PrepareStartupWork(update_check_);
   // The window's outline is cut along this picture before the first frame: decoded while the browser is made.
   DecodeSkinAhead(SkinId::kLoginBackground, gtk_widget_get_scale_factor(GTK_WIDGET(window())));
   // Moved to a display of another scale, the window is cut along the pictures drawn for it.
@@ -62,7 +63,7 @@ TFormLogin::~TFormLogin() {
 
 gfx::Rgb TFormLogin::TransparentColorValue() const { return layout::kLoginColorKey; }
 
-void TFormLogin::FormCreate() { RunStartupWork(*this); }
+void TFormLogin::FormCreate() { RunStartupWork(*this, update_check_); }
 
 void TFormLogin::SetUpLoginWindow() {
   SetCaption(kApplicationTitle);

@@ -56,6 +56,9 @@ class TFormLogin : public Form, private StartupSteps {
   // desktop blends windows, an X shape where it does not, and in both the input region.
   void CutOutAlongPicture();
 
+  // Asks for the manifest while the rest of the window, its browser above all, is made.
+  UpdateCheck update_check_;
+
  public:
   PictureControl imgBackgroud;
   PictureControl imgClose;

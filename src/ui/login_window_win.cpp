@@ -49,6 +49,7 @@ TFormLogin::TFormLogin()
       imgClose(PictureControl::HotSpot(layout::kLoginCloseHotSpot)),
       imgClose2({.bounds = kHiddenHoverPicture, .skin = SkinId::kCloseHover, .visible = false, .hand_cursor = true}),
       imgClose1({.bounds = kHiddenNormalPicture, .skin = SkinId::kCloseNormal, .visible = false, .hand_cursor = true}) {
+  PrepareStartupWork(update_check_);
   SetLayeredWindowAttributes(handle(), ToColorRef(TransparentColorValue()), 0, LWA_COLORKEY);
   AddControl(imgBackgroud);
   AddControl(imgClose);
@@ -71,7 +72,7 @@ TFormLogin::~TFormLogin() = default;
 
 gfx::Rgb TFormLogin::TransparentColorValue() const { return layout::kLoginColorKey; }
 
-void TFormLogin::FormCreate() { RunStartupWork(*this); }
+void TFormLogin::FormCreate() { RunStartupWork(*this, update_check_); }
 
 void TFormLogin::SetUpLoginWindow() {
   SetCaption(Widen(kApplicationTitle));

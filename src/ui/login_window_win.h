@@ -54,6 +54,9 @@ class TFormLogin : public Form, private StartupSteps {
   void browserNewWindow3(const std::wstring& url, bool by_player);
   void HandOff(const std::wstring& url);
 
+  // Asks for the manifest while the rest of the window, its browser above all, is made.
+  UpdateCheck update_check_;
+
  public:
   PictureControl imgBackgroud;
   PictureControl imgClose;

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "update/update_check.h"
+
 namespace tarsel {
 
 // The login window's part in it, implemented by each platform's login window.
@@ -24,11 +26,15 @@ class StartupSteps {
   ~StartupSteps() = default;
 };
 
+// Called by the login window before it makes its browser: the check asks for the manifest ahead, unless the work is
+// to end at its set-up (a login page setting that does not read), where no host is asked anything.
+void PrepareStartupWork(UpdateCheck& update_check);
+
 // Set-up, update check, replacement step, desktop shortcut. A failed transfer, a refused download or a quit
 // request during a transfer ends the work early; any other error is thrown for the error box, and the window
 // opens all the same. The shortcut is for the player's next start: it is written once the login window is on the
 // screen, so that the player never waits for it (at once in a start that hands over to a new copy, which shows no
 // login window).
-void RunStartupWork(StartupSteps& login_window);
+void RunStartupWork(StartupSteps& login_window, UpdateCheck& update_check);
 
 }  // namespace tarsel

@@ -1,8 +1,15 @@
 #include "update/update_check.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/text/download_figures.h"
@@ -34,9 +41,10 @@ struct Fetched {
   bool failed = false;  // the network failed (the player is told), rather than the program ending
 };
 
-// The fetch of `path` with its progress window: the window is gone when this returns, before any box shows.
-Fetched Fetch(net::HttpClient& client, ProgressWatch*& watching, const char* path, const net::HttpLimits& limits,
-              const std::function<ProgressWatch::Look()>& look, net::TransferProgress* progress = nullptr) {
+// The fetch that `transfer` makes, with its progress window: the window is gone when this returns, before any box
+// shows.
+Fetched Fetch(ProgressWatch*& watching, const std::function<http::BodyBuffer()>& transfer,
+              const std::function<ProgressWatch::Look()>& look) {
   ProgressWatch watch(look);
   watching = &watch;
   const struct Unwatch {
@@ -45,7 +53,7 @@ Fetched Fetch(net::HttpClient& client, ProgressWatch*& watching, const char* pat
   } unwatch{watching};
   Fetched fetched;
   try {
-    fetched.body = client.Get(path, limits, progress);
+    fetched.body = transfer();
   } catch (const net::NetworkError&) {
     fetched.failed = true;
   } catch (const net::TransferAbandoned&) {
@@ -61,25 +69,120 @@ std::optional<http::BodyBuffer> Told(Fetched fetched) {
   return std::move(fetched.body);
 }
 
+// How often the windows are served while the check waits for the manifest's thread.
+constexpr std::chrono::milliseconds kServeWindowsEvery{15};
+
 }  // namespace
 
-UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window, const UpdateFetchLimits& limits) {
+struct UpdateCheck::State {
+  explicit State(const UpdateFetchLimits& fetch_limits) : limits(fetch_limits) {}
+
+  // While a transfer waits on the UI thread, the windows keep being served: they paint, and the login browser's
+  // events (the hand-off among them) run in the middle of the check. A quit request seen meanwhile ends the
+  // transfer.
+  bool ServeWindows() {
+    if (watching) watching->Tick();
+    return ServeWaitingEvents();
+  }
+
+  // The client for the download host; false, with none, when its setting does not read (the player hears of that
+  // when the check runs).
+  bool MakeClient() {
+    if (!client && !unusable_setting) {
+      try {
+        client.emplace(DownloadEndpoint(), [this] { return on_thread ? !abandon : ServeWindows(); });
+      } catch (const net::NetworkError&) {
+        unusable_setting = true;
+      }
+    }
+    return client.has_value();
+  }
+
+  // The manifest thread's whole life: what it brings or why not is left here for the UI thread.
+  void FetchManifest() noexcept {
+    std::optional<http::BodyBuffer> fetched;
+    std::exception_ptr failed;
+    try {
+      fetched = client->Get(kReleasePaths.manifest, limits.manifest);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    manifest = std::move(fetched);
+    manifest_failure = failed;
+    manifest_done = true;
+    done_changed.notify_all();
+  }
+
+  // The manifest's body, from its thread (the windows are served meanwhile), or fetched here when no thread could
+  // be started for it.
+  http::BodyBuffer TakeManifest() {
+    if (!manifest_thread.joinable()) return client->Get(kReleasePaths.manifest, limits.manifest);
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (done_changed.wait_for(lock, kServeWindowsEvery, [this] { return manifest_done; })) break;
+      }
+      if (!ServeWindows()) {
+        EndManifestThread();
+        throw net::TransferAbandoned();
+      }
+    }
+    manifest_thread.join();
+    on_thread = false;
+    if (manifest_failure) std::rethrow_exception(manifest_failure);
+    return std::move(*manifest);
+  }
+
+  void EndManifestThread() {
+    abandon = true;
+    manifest_thread.join();
+    on_thread = false;
+  }
+
+  const UpdateFetchLimits limits;
   std::optional<net::HttpClient> client;
+  bool unusable_setting = false;
   ProgressWatch* watching = nullptr;  // the window of the fetch under way, if any
+  // While the manifest's thread has the client, its waits serve no window (they are the UI thread's), and
+  // `abandon` ends its transfer.
+  std::atomic<bool> on_thread{false};
+  std::atomic<bool> abandon{false};
+  std::thread manifest_thread;
+  std::mutex mutex;
+  std::condition_variable done_changed;
+  bool manifest_done = false;
+  std::optional<http::BodyBuffer> manifest;
+  std::exception_ptr manifest_failure;
+};
+
+UpdateCheck::UpdateCheck(const UpdateFetchLimits& limits) : state_(std::make_unique<State>(limits)) {}
+
+void UpdateCheck::AskAhead() {
+  State& s = *state_;
+  if (!s.MakeClient() || s.manifest_thread.joinable()) return;
+  s.on_thread = true;
   try {
-    // While a transfer waits, the windows keep being served: they paint, and the login browser's events (the
-    // hand-off among them) run in the middle of the check. A quit request seen meanwhile ends the transfer.
-    client.emplace(DownloadEndpoint(), [&watching] {
-      if (watching) watching->Tick();
-      return ServeWaitingEvents();
-    });
-  } catch (const net::NetworkError&) {
+    s.manifest_thread = std::thread([&s] { s.FetchManifest(); });
+  } catch (const std::system_error&) {
+    s.on_thread = false;  // no thread to spare: the check fetches the manifest itself
+  }
+}
+
+UpdateCheck::~UpdateCheck() {
+  if (state_->manifest_thread.joinable()) state_->EndManifestThread();
+}
+
+UpdateCheckOutcome UpdateCheck::Run(const std::function<void()>& close_login_window) {
+  State& s = *state_;
+  if (!s.MakeClient()) {
     ShowInformation(kNetworkFailure);
     return UpdateCheckOutcome::kEndHandler;
   }
   // Before any window of the launcher shows, a host that is slow to answer shows that the launcher is at work.
-  std::optional<http::BodyBuffer> manifest = Told(Fetch(*client, watching, kReleasePaths.manifest, limits.manifest,
-                                                        [] { return ProgressWatch::Look{kCheckingForUpdate, {}}; }));
+  const auto checking = [] { return ProgressWatch::Look{kCheckingForUpdate, {}}; };
+  const auto take = [&s] { return s.TakeManifest(); };
+  std::optional<http::BodyBuffer> manifest = Told(Fetch(s.watching, take, checking));
   if (!manifest) return UpdateCheckOutcome::kEndHandler;
   const ManifestValues offered = ReadManifest(manifest->str());
 
@@ -96,13 +199,12 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
 
   // A long download shows its figures; the window is gone before the download is checked.
   net::TransferProgress progress;
-  std::optional<http::BodyBuffer> executable =
-      Told(Fetch(*client, watching, kReleasePaths.executable, limits.executable,
-                 [&progress] {
-                   return ProgressWatch::Look{DownloadFiguresText(progress.body_bytes, progress.body_length),
-                                              DownloadFraction(progress.body_bytes, progress.body_length)};
-                 },
-                 &progress));
+  std::optional<http::BodyBuffer> executable = Told(Fetch(
+      s.watching, [&] { return s.client->Get(kReleasePaths.executable, s.limits.executable, &progress); },
+      [&progress] {
+        return ProgressWatch::Look{DownloadFiguresText(progress.body_bytes, progress.body_length),
+                                   DownloadFraction(progress.body_bytes, progress.body_length)};
+      }));
   if (!executable) return UpdateCheckOutcome::kEndHandler;
   // Downloaded code is never run unchecked: a trusted release key must have signed this version and these bytes.
   if (!IsGenuineRelease(offered.current_version, *executable, offered.signatures)) {
@@ -116,6 +218,10 @@ UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_windo
   }
   RequestQuit();
   return UpdateCheckOutcome::kGoOn;
+}
+
+UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window, const UpdateFetchLimits& limits) {
+  return UpdateCheck(limits).Run(close_login_window);
 }
 
 }  // namespace tarsel

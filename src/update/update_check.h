@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,31 @@ enum class UpdateCheckOutcome {
   kEndHandler
 };
 
-// Runs the check. `close_login_window` closes the login window once the new copy has been started. Errors
-// other than transfer failures (a file that cannot be written, a version that does not convert) are thrown
-// for the error box.
+// The check of one start. Asked to, it asks for the manifest ahead, on a thread of its own: made before the login
+// window's browser, the host answers while the browser is made (the longest step before the first frame), and the
+// answer is usually there when the check reads it. Every step the player sees (the checking window, the boxes, the
+// download) still happens in Run, in its order, on the UI thread.
+class UpdateCheck {
+ public:
+  explicit UpdateCheck(const UpdateFetchLimits& limits = {});
+  // A manifest asked for and never read is abandoned: its thread ends within one wait slice.
+  ~UpdateCheck();
+  UpdateCheck(const UpdateCheck&) = delete;
+  UpdateCheck& operator=(const UpdateCheck&) = delete;
+
+  // Starts the manifest's transfer; Run then reads what it brought.
+  void AskAhead();
+  // Runs the check, once. `close_login_window` closes the login window once the new copy has been started. Errors
+  // other than transfer failures (a file that cannot be written, a version that does not convert) are thrown for
+  // the error box.
+  UpdateCheckOutcome Run(const std::function<void()>& close_login_window);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// An update check made and run at once.
 UpdateCheckOutcome RunUpdateCheck(const std::function<void()>& close_login_window,
                                   const UpdateFetchLimits& limits = {});
 

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/text/texts.h"
@@ -23,6 +25,7 @@
 #include "support/linux/test_desktop.h"
 #include "support/recording_http_host.h"
 #include "support/temp_dir.h"
+#include "update/update_check.h"
 
 namespace tarsel::test {
 namespace {
@@ -207,6 +210,19 @@ TEST_F(UpdateCheckTest, AVersionPartThatIsNoNumberGivesTheErrorBoxQuotingIt) {
   ExpectNothingWrittenOrRun();
 }
 
+// A game host setting that does not read ends the start-up work at its set-up, with the error box naming it: the
+// manifest is not asked for ahead either, so no host hears from the launcher.
+TEST_F(UpdateCheckTest, AGameHostSettingThatDoesNotReadAsksNothingOfTheDownloadHost) {
+  setenv("TARSEL_GAME_HOST", (site_.address() + "/server_list_pc?from=").c_str(), 1);
+  const auto boxes = StartWith({ScriptedAnswer::Ok(Manifest("1.0.0.3"))});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("TARSEL_GAME_HOST: ", 0), 0u) << boxes[0].text;
+  EXPECT_EQ(boxes[0].type, GTK_MESSAGE_ERROR);
+  EXPECT_TRUE(download_host_->Requests().empty());
+  EXPECT_FALSE(fs::exists(DesktopEntry()));
+  ExpectNothingWrittenOrRun();
+}
+
 struct NetworkFailureCase {
   const char* name;
   std::vector<ScriptedAnswer> answers;
@@ -286,6 +302,49 @@ TEST_F(UpdateCheckTest, AQuitDuringTheTransferEndsItWithoutABox) {
   EXPECT_TRUE(QuitRequested());
   EXPECT_FALSE(login().AwaitsFirstFrame()) << "no desktop entry is due";
   EXPECT_FALSE(fs::exists(DesktopEntry()));
+  EXPECT_EQ(ProgramFolder(), folder_before_);
+}
+
+// True once `done` holds, without serving a single event meanwhile; false when `timeout` passed first.
+bool WithoutEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  return true;
+}
+
+// Asked ahead (as the login window does before it makes its browser), the check has the manifest asked for before it
+// runs, without the UI thread serving an event; running it then reads that answer and asks for nothing more.
+TEST_F(UpdateCheckTest, AManifestAskedForAheadIsReadWhenTheCheckRuns) {
+  RecordingHttpHost host({ScriptedAnswer::Ok(Manifest(TARSEL_FILE_VERSION))});
+  setenv("TARSEL_DOWNLOAD_HOST", host.address().c_str(), 1);
+  UpdateCheck check;
+  check.AskAhead();
+  ASSERT_TRUE(WithoutEventsUntil([&] { return host.Requests().size() == 1; }, std::chrono::seconds{20}));
+  DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
+  EXPECT_EQ(check.Run([] {}), UpdateCheckOutcome::kGoOn);
+  EXPECT_TRUE(answerer.Answered().empty());
+  ASSERT_EQ(host.Requests().size(), 1u);
+  EXPECT_EQ(host.Requests()[0].bytes, ExpectedRequest(host, kLinuxManifestPath));
+  EXPECT_EQ(ProgramFolder(), folder_before_);
+}
+
+// A check that never runs (its window failed to open) ends the transfer it asked ahead when it goes, however long
+// the host stays silent: here only that could end it before the test's own time runs out.
+TEST_F(UpdateCheckTest, ACheckThatNeverRunsEndsTheTransferItAskedAheadWhenItGoes) {
+  RecordingHttpHost silent({ScriptedAnswer::Silent()});
+  setenv("TARSEL_DOWNLOAD_HOST", silent.address().c_str(), 1);
+  UpdateFetchLimits limits;
+  limits.manifest.transfer_timeout = std::chrono::minutes{30};
+  limits.manifest.idle_timeout = std::chrono::minutes{30};
+  auto check = std::make_unique<UpdateCheck>(limits);
+  check->AskAhead();
+  ASSERT_TRUE(WithoutEventsUntil([&] { return silent.Requests().size() == 1; }, std::chrono::seconds{20}));
+  std::future<void> gone = std::async(std::launch::async, [&check] { check.reset(); });
+  ASSERT_EQ(gone.wait_for(std::chrono::seconds{60}), std::future_status::ready) << "the transfer went on";
+  EXPECT_TRUE(silent.WaitForClosedConnections(1, std::chrono::seconds{20}));
   EXPECT_EQ(ProgramFolder(), folder_before_);
 }
 
