@@ -33,10 +33,20 @@ std::string DesktopFolder() {
   return !folder.empty() && IsFolder(folder) ? folder : std::string();
 }
 
-// Writes one file whole, creating its folder first. A file that cannot be written is left out without a word,
-// as the desktop shortcut's save on Windows is: nothing the player could do about it is worth a box at every
-// start, and the other files are still written.
-bool WriteOnItsOwn(const std::string& folder, const std::string& file, std::string_view bytes, mode_t mode) {
+// True when `file` already holds `bytes` with `mode`: then it is left as it is, so a start normally writes nothing
+// and waits for no disk.
+bool AlreadyThere(const std::string& file, std::string_view bytes, mode_t mode) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || (status.st_mode & 07777) != mode) return false;
+  std::string present;
+  return ReadWholeFile(file, present) && present == bytes;
+}
+
+// Writes one file whole, creating its folder first, unless it is already there as it should be; true when it wrote.
+// A file that cannot be written is left out without a word, as the desktop shortcut's save on Windows is: nothing the
+// player could do about it is worth a box at every start, and the other files are still written.
+bool PutFile(const std::string& folder, const std::string& file, std::string_view bytes, mode_t mode) {
+  if (AlreadyThere(file, bytes, mode)) return false;
   try {
     CreateFolders(folder);
     ReplaceFileWhole(file, bytes, mode);
@@ -46,8 +56,7 @@ bool WriteOnItsOwn(const std::string& folder, const std::string& file, std::stri
   }
 }
 
-// The icons go where icon themes look for an application's own icons. Each is written only when it is not
-// already there as it should be, so a start normally writes none.
+// The icons go where icon themes look for an application's own icons.
 void PutIcons(const std::string& data_folder, std::span<const IconFile> icons) {
   const std::string theme = data_folder + "/icons/hicolor";
   bool changed = false;
@@ -56,9 +65,7 @@ void PutIcons(const std::string& data_folder, std::span<const IconFile> icons) {
     const std::string folder = theme + "/" + size + "x" + size + "/apps";
     const std::string file = folder + "/" + kApplicationIconName + ".png";
     const std::string_view bytes(reinterpret_cast<const char*>(icon.png.data()), icon.png.size());
-    std::string present;
-    if (ReadWholeFile(file, present) && present == bytes) continue;
-    changed |= WriteOnItsOwn(folder, file, bytes, 0644);
+    changed |= PutFile(folder, file, bytes, 0644);
   }
   // Icon theme readers (GTK, Qt) look again at a theme whose folder has a newer time than they last saw; a
   // changed file deep inside does not show there by itself.
@@ -84,11 +91,11 @@ void WriteDesktopEntries(const std::string& executable_path, std::span<const Ico
   const std::string file_name = std::string(kApplicationTitle) + ".desktop";
 
   const std::string menu_folder = data_folder + "/applications";
-  WriteOnItsOwn(menu_folder, menu_folder + "/" + file_name, text, 0644);
+  PutFile(menu_folder, menu_folder + "/" + file_name, text, 0644);
   // Desktops start a launcher from the desktop folder only once it is executable, as a sign that the user
   // trusts it. The folder is there already: a desktop folder that does not exist gets no entry.
   const std::string desktop = DesktopFolder();
-  if (!desktop.empty()) WriteOnItsOwn(desktop, desktop + "/" + file_name, text, 0755);
+  if (!desktop.empty()) PutFile(desktop, desktop + "/" + file_name, text, 0755);
 }
 
 }  // namespace tarsel

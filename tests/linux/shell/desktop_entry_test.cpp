@@ -133,6 +133,12 @@ mode_t ModeOf(const fs::path& file) {
   return info.st_mode & 07777;
 }
 
+ino_t InodeOf(const fs::path& file) {
+  struct stat info {};
+  stat(file.c_str(), &info);
+  return info.st_ino;
+}
+
 TEST(DesktopEntries, PutTheLauncherOnTheDesktopAndInTheMenu) {
   TestHome home;
   fs::create_directories(home.desktop());
@@ -187,19 +193,15 @@ TEST(DesktopEntries, InstallTheCarriedIconAtEverySizeIntoTheUsersIconTheme) {
 TEST(DesktopEntries, WriteAnIconOnlyWhenItIsNotThereAsItShouldBe) {
   TestHome home;
   WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
-  const auto inode = [](const fs::path& file) {
-    struct stat info {};
-    stat(file.c_str(), &info);
-    return info.st_ino;
-  };
   std::map<int, ino_t> before;
-  for (const int size : kApplicationIconSizes) before[size] = inode(home.icon(size));
+  for (const int size : kApplicationIconSizes) before[size] = InodeOf(home.icon(size));
   // An older time on the theme's folder shows whether the next start marks it as changed.
   const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
   fs::last_write_time(home.theme(), long_ago);
 
   WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
-  for (const int size : kApplicationIconSizes) EXPECT_EQ(inode(home.icon(size)), before[size]) << "rewritten: " << size;
+  for (const int size : kApplicationIconSizes)
+    EXPECT_EQ(InodeOf(home.icon(size)), before[size]) << "rewritten: " << size;
   EXPECT_EQ(fs::last_write_time(home.theme()), long_ago);
 
   test::WriteFileBytes(home.icon(48), "an older picture");
@@ -209,10 +211,33 @@ TEST(DesktopEntries, WriteAnIconOnlyWhenItIsNotThereAsItShouldBe) {
     const int size = kApplicationIconSizes[i];
     EXPECT_EQ(test::ReadFileBytes(home.icon(size)), kIcons.text(i)) << size;
     if (size != 48 && size != 256) {
-      EXPECT_EQ(inode(home.icon(size)), before[size]) << "rewritten: " << size;
+      EXPECT_EQ(InodeOf(home.icon(size)), before[size]) << "rewritten: " << size;
     }
   }
   EXPECT_GT(fs::last_write_time(home.theme()), long_ago) << "icon theme readers are told";
+}
+
+// The entries likewise: a start normally rewrites neither, so it waits for no disk; one that names another place, or
+// a desktop entry no longer executable, is put right.
+TEST(DesktopEntries, WriteAnEntryOnlyWhenItIsNotThereAsItShouldBe) {
+  TestHome home;
+  fs::create_directories(home.desktop());
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
+  const ino_t desktop_entry = InodeOf(home.desktop_entry());
+  const ino_t menu_entry = InodeOf(home.menu_entry());
+
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
+  EXPECT_EQ(InodeOf(home.desktop_entry()), desktop_entry) << "rewritten";
+  EXPECT_EQ(InodeOf(home.menu_entry()), menu_entry) << "rewritten";
+
+  ASSERT_EQ(chmod(home.desktop_entry().c_str(), 0644), 0);
+  WriteDesktopEntries("/opt/tarsel/tarsel", kIcons);
+  EXPECT_EQ(ModeOf(home.desktop_entry()), 0755u);
+  EXPECT_EQ(InodeOf(home.menu_entry()), menu_entry) << "rewritten";
+
+  WriteDesktopEntries("/srv/games/tarsel", kIcons);
+  for (const fs::path& entry : {home.desktop_entry(), home.menu_entry()})
+    EXPECT_EQ(ExecArguments(entry), std::vector<std::string>{"/srv/games/tarsel"}) << entry;
 }
 
 TEST(DesktopEntries, ExecNamesTheLauncherWhateverItsFolderIsCalled) {
