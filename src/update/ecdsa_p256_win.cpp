@@ -34,7 +34,7 @@ std::vector<UCHAR> Sha256(std::span<const std::string_view> message) {
   DWORD object_size = 0;
   ULONG written = 0;
   ThrowIfNtFailed(Cng().get_property(algorithm.get(), BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&object_size),
-                                    sizeof object_size, &written, 0),
+                                     sizeof object_size, &written, 0),
                   "BCryptGetProperty(ObjectLength)");
   std::vector<UCHAR> object(object_size);
   BCRYPT_HASH_HANDLE handle = nullptr;
@@ -46,7 +46,7 @@ std::vector<UCHAR> Sha256(std::span<const std::string_view> message) {
     while (!part.empty()) {
       const size_t piece = std::min<size_t>(part.size(), 1u << 30);
       ThrowIfNtFailed(Cng().hash_data(hash.get(), reinterpret_cast<PUCHAR>(const_cast<char*>(part.data())),
-                                     static_cast<ULONG>(piece), 0),
+                                      static_cast<ULONG>(piece), 0),
                       "BCryptHashData");
       part.remove_prefix(piece);
     }
@@ -67,7 +67,7 @@ UniqueCngKey ImportPublicKey(BCRYPT_ALG_HANDLE algorithm, const P256PublicKey& k
   std::copy(key.y.begin(), key.y.end(), blob.begin() + sizeof header + key.x.size());
   BCRYPT_KEY_HANDLE handle = nullptr;
   ThrowIfNtFailed(Cng().import_key_pair(algorithm, nullptr, BCRYPT_ECCPUBLIC_BLOB, &handle, blob.data(),
-                                      static_cast<ULONG>(blob.size()), 0),
+                                        static_cast<ULONG>(blob.size()), 0),
                   "BCryptImportKeyPair");
   return UniqueCngKey(handle);
 }
