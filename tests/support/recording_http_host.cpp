@@ -43,6 +43,11 @@ int RecordingHttpHost::Connections() const {
   return connections_;
 }
 
+bool RecordingHttpHost::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+}
+
 bool RecordingHttpHost::WaitForClosedConnections(int count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, timeout, [&] { return closed_connections_ >= count; });
@@ -123,6 +128,7 @@ void RecordingHttpHost::Serve(LoopbackSocket connection, int number) {
         answers_.pop_front();
         have_answer = true;
       }
+      changed_.notify_all();
     }
     pending.erase(0, end + 4);
     open = have_answer && Answer(connection, answer);

@@ -62,6 +62,8 @@ class RecordingHttpHost {
   int Connections() const;
   // Pieces of answers sent so far (for the tests that watch a slow transfer progress).
   int PiecesSent() const { return pieces_sent_.load(); }
+  // Waits until `count` requests have arrived.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds timeout) const;
   // Waits until `count` connections have ended on the host's side.
   bool WaitForClosedConnections(int count, std::chrono::milliseconds timeout) const;
 

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/text/texts.h"
@@ -305,16 +304,6 @@ TEST_F(UpdateCheckTest, AQuitDuringTheTransferEndsItWithoutABox) {
   EXPECT_EQ(ProgramFolder(), folder_before_);
 }
 
-// True once `done` holds, without serving a single event meanwhile; false when `timeout` passed first.
-bool WithoutEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds{5});
-  }
-  return true;
-}
-
 // Asked ahead (as the login window does before it makes its browser), the check has the manifest asked for before it
 // runs, without the UI thread serving an event; running it then reads that answer and asks for nothing more.
 TEST_F(UpdateCheckTest, AManifestAskedForAheadIsReadWhenTheCheckRuns) {
@@ -322,7 +311,7 @@ TEST_F(UpdateCheckTest, AManifestAskedForAheadIsReadWhenTheCheckRuns) {
   setenv("TARSEL_DOWNLOAD_HOST", host.address().c_str(), 1);
   UpdateCheck check;
   check.AskAhead();
-  ASSERT_TRUE(WithoutEventsUntil([&] { return host.Requests().size() == 1; }, std::chrono::seconds{20}));
+  ASSERT_TRUE(host.WaitForRequests(1, std::chrono::seconds{20})) << "no request before the check ran";
   DialogAnswerer answerer("Tarsel登录器", GTK_RESPONSE_OK);
   EXPECT_EQ(check.Run([] {}), UpdateCheckOutcome::kGoOn);
   EXPECT_TRUE(answerer.Answered().empty());
@@ -341,7 +330,7 @@ TEST_F(UpdateCheckTest, ACheckThatNeverRunsEndsTheTransferItAskedAheadWhenItGoes
   limits.manifest.idle_timeout = std::chrono::minutes{30};
   auto check = std::make_unique<UpdateCheck>(limits);
   check->AskAhead();
-  ASSERT_TRUE(WithoutEventsUntil([&] { return silent.Requests().size() == 1; }, std::chrono::seconds{20}));
+  ASSERT_TRUE(silent.WaitForRequests(1, std::chrono::seconds{20}));
   std::future<void> gone = std::async(std::launch::async, [&check] { check.reset(); });
   ASSERT_EQ(gone.wait_for(std::chrono::seconds{60}), std::future_status::ready) << "the transfer went on";
   EXPECT_TRUE(silent.WaitForClosedConnections(1, std::chrono::seconds{20}));
